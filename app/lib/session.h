@@ -1,0 +1,56 @@
+// A running game: the host's services, the data, the world with the main scene, and restarts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/world.h"
+
+namespace app {
+
+struct SessionOptions {
+  std::string data_dir;            // empty: the data folder next to the program or the source tree
+  std::string scene = "Main";
+  std::string store_path;          // empty: in memory; a path; or ":memory:"
+  std::string clock;               // YYYY-MM-DDTHH:MM:SS, empty: now
+  std::string culture = "en-US";
+  uint64_t seed = 0;
+  bool has_seed = false;
+  bool echo_log = true;
+};
+
+class Session {
+ public:
+  explicit Session(SessionOptions opts);
+  ~Session();
+
+  // Sets up the host and loads the main scene. Returns 0, or 2 when the data or the scene cannot
+  // be read (with the reason in error()).
+  int start();
+  // Quit hooks run, the store is kept, and the main scene starts anew on fresh data.
+  int restart();
+  void frame(float dt) { world_->step(dt); }
+  void focus(bool has) { world_->focus(has); }
+  // Quit hooks, then the store's final flush.
+  void quit();
+
+  engine::Host& host() { return *host_; }
+  engine::World& world() { return *world_; }
+  const SessionOptions& options() const { return opts_; }
+  const std::string& error() const { return error_; }
+
+  // Where the data folder is when none is given.
+  static std::string find_data_dir();
+
+ private:
+  int boot(bool keep_store);
+
+  SessionOptions opts_;
+  std::unique_ptr<engine::Host> host_;
+  std::unique_ptr<engine::World> world_;
+  std::string error_;
+};
+
+}  // namespace app

@@ -1,0 +1,602 @@
+// Loading the data folder: profiles, clips, scenes and templates.
+#include "platform/assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/event.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/world.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+// What a loader needs while it reads one file.
+struct LoadContext {
+  LoadContext(Host& h, Assets& a) : host(h), assets(a) {}
+  Host& host;
+  Assets& assets;
+  World* world = nullptr;
+  std::string file;
+  std::vector<std::string> places;
+  std::vector<std::function<void()>> fixups;
+  std::map<std::string, Object*> batch;  // authored path -> object of this load
+
+  std::string place() const {
+    std::string out;
+    for (const auto& p : places) {
+      if (!out.empty() && p[0] != '[' && p[0] != ':') out += '.';
+      out += p;
+    }
+    return out;
+  }
+  void error(std::string_view why) {
+    assets.count_error();
+    host.log.error(file + ": " + place() + ": " + std::string(why));
+  }
+};
+
+void load_error(LoadContext& ctx, std::string_view why) { ctx.error(why); }
+Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx) {
+  if (!o) return nullptr;
+  Component* c = o->get_component(type);
+  if (!c) ctx.error("scene object '" + o->name() + "' has no " + type.name);
+  return c;
+}
+
+void load_push(LoadContext& ctx, std::string_view place) { ctx.places.emplace_back(place); }
+void load_pop(LoadContext& ctx) {
+  if (!ctx.places.empty()) ctx.places.pop_back();
+}
+
+namespace {
+Object* resolve_path(LoadContext& ctx, std::string_view path) {
+  auto it = ctx.batch.find(std::string(path));
+  if (it != ctx.batch.end()) return it->second;
+  if (!ctx.world) return nullptr;
+  if (Object* o = ctx.world->find_path(path)) return o;
+  if (path.find('/') == std::string_view::npos) return ctx.world->find_object(path);
+  return nullptr;
+}
+
+Value json_to_value(const Json& j) {
+  if (j.is_boolean()) return Value::of_bool(j.get<bool>());
+  if (j.is_number_integer()) return Value::of_int(j.get<int64_t>());
+  if (j.is_number()) return Value::of_double(j.get<double>());
+  if (j.is_string()) return Value::of_text(j.get<std::string>());
+  if (j.is_array()) {
+    std::vector<Value> items;
+    for (const auto& x : j) items.push_back(json_to_value(x));
+    return Value::of_list(std::move(items));
+  }
+  return Value::none();
+}
+}  // namespace
+
+void load_object_ref(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx) {
+  if (!j.is_string()) {
+    ctx.error("expected the path of a scene object");
+    return;
+  }
+  std::string text = j.get<std::string>();
+  std::string path = text.substr(0, text.find(':'));
+  std::string place = ctx.place();
+  LoadContext* c = &ctx;
+  ctx.fixups.push_back([c, path, place, assign = std::move(assign)] {
+    Object* o = resolve_path(*c, path);
+    if (!o) {
+      c->assets.count_error();
+      c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
+    }
+    auto saved = c->places;
+    c->places = {place};
+    assign(o);
+    c->places = saved;
+  });
+}
+
+void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asset*)> assign,
+                    LoadContext& ctx) {
+  if (!j.is_string()) {
+    ctx.error("expected the name of a " + type.name);
+    return;
+  }
+  std::string name = j.get<std::string>();
+  std::string place = ctx.place();
+  LoadContext* c = &ctx;
+  const TypeInfo* t = &type;
+  ctx.fixups.push_back([c, name, place, t, assign = std::move(assign)] {
+    Asset* a = c->assets.find(*t, name);
+    if (!a) {
+      c->assets.count_error();
+      c->host.log.error(c->file + ": " + place + ": no " + t->name + " named '" + name + "'");
+    }
+    assign(a);
+  });
+}
+
+void load_event(const Json& j, Event& e, LoadContext& ctx) {
+  if (j.is_null()) return;
+  if (!j.is_array()) {
+    ctx.error("expected a list of listeners");
+    return;
+  }
+  for (const auto& l : j) {
+    if (!l.is_object() || !l.contains("target") || !l["target"].is_string() ||
+        !l.contains("method") || !l["method"].is_string()) {
+      ctx.error("a listener needs a \"target\" and a \"method\"");
+      continue;
+    }
+    std::string target = l["target"].get<std::string>();
+    std::string method = l["method"].get<std::string>();
+    std::vector<Value> args;
+    if (l.contains("args")) args = json_to_value(l["args"]).list;
+    size_t colon = target.find(':');
+    std::string path = target.substr(0, colon);
+    std::string comp = colon == std::string::npos ? "" : target.substr(colon + 1);
+    std::string place = ctx.place();
+    LoadContext* c = &ctx;
+    Event* ev = &e;
+    ctx.fixups.push_back([c, ev, path, comp, method, args, place] {
+      Object* o = resolve_path(*c, path);
+      AuthoredListener al;
+      al.method = method;
+      al.args = args;
+      if (!o) {
+        c->assets.count_error();
+        c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
+        return;
+      }
+      if (comp.empty()) {
+        if (method != "SetActive") {
+          c->assets.count_error();
+          c->host.log.error(c->file + ": " + place + ": a listener on an object can only call SetActive");
+          return;
+        }
+        al.object.reset(o);
+      } else {
+        const TypeInfo* t = TypeRegistry::instance().find(comp);
+        Component* target_c = t ? o->get_component(*t) : nullptr;
+        if (!target_c || !t->method(method)) {
+          c->assets.count_error();
+          c->host.log.error(c->file + ": " + place + ": no operation " + comp + "." + method + " on '" + path + "'");
+          return;
+        }
+        al.component.reset(target_c);
+      }
+      ev->add_authored(std::move(al));
+    });
+  }
+}
+
+void Conv<TemplateRef>::load(const Json& j, TemplateRef& out, LoadContext& ctx) {
+  if (j.is_null()) { out.name.clear(); return; }
+  if (!j.is_string()) {
+    ctx.error("expected a template name");
+    return;
+  }
+  out.name = j.get<std::string>();
+}
+
+const TypeInfo& TemplateRef::static_type() {
+  static const TypeInfo t = TypeBuilder<TemplateRef>("Template").field("name", &TemplateRef::name).build();
+  return t;
+}
+
+const TypeInfo& AudioClip::static_type() {
+  static const TypeInfo t = TypeBuilder<AudioClip>("AudioClip")
+                                .field("path", &AudioClip::path)
+                                .field("length", &AudioClip::length)
+                                .build();
+  return t;
+}
+
+Assets::Assets(Host& host, std::string data_dir) : host_(host), data_dir_(std::move(data_dir)) {}
+Assets::~Assets() = default;
+
+bool Assets::read_json(const std::string& path, Json& out) {
+  std::ifstream in(path);
+  if (!in) {
+    ++errors_;
+    host_.log.error(path + ": cannot be read");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = Json::parse(ss.str(), nullptr, false, true);
+  if (out.is_discarded()) {
+    // Parse again with exceptions to get the place of the fault.
+    std::string why = "malformed JSON";
+    try {
+      Json probe = Json::parse(ss.str(), nullptr, true, true);
+      (void)probe;
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    ++errors_;
+    host_.log.error(path + ": " + why);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+float wav_length(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char hdr[44];
+  if (!in.read(hdr, 44)) return 0;
+  auto u32 = [&](int o) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(hdr[o])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(hdr[o + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(hdr[o + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(hdr[o + 3])) << 24;
+  };
+  uint32_t byte_rate = u32(28);
+  in.seekg(0, std::ios::end);
+  auto size = static_cast<double>(in.tellg()) - 44;
+  return byte_rate ? static_cast<float>(size / byte_rate) : 0;
+}
+}  // namespace
+
+bool Assets::load_all() {
+  std::error_code ec;
+  if (!fs::is_directory(data_dir_, ec)) {
+    host_.log.error("Assets:  -The data folder '" + data_dir_ + "' does not exist");
+    return false;
+  }
+  // Clips first: profiles refer to them.
+  fs::path sounds = fs::path(data_dir_) / "sounds";
+  if (fs::is_directory(sounds, ec)) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(sounds, ec))
+      if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+      auto clip = std::make_unique<AudioClip>();
+      clip->asset_name = f.stem().string();
+      clip->asset_file = f.string();
+      clip->path = f.string();
+      clip->length = wav_length(f.string());
+      if (host_.audio) clip->backend_id = host_.audio->load(clip->path);
+      assets_.push_back(std::move(clip));
+    }
+  }
+  fs::path profiles = fs::path(data_dir_) / "profiles";
+  std::vector<fs::path> files;
+  if (fs::is_directory(profiles, ec))
+    for (auto& e : fs::recursive_directory_iterator(profiles, ec))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+
+  struct Pending {
+    Asset* asset;
+    Json json;
+    std::string file;
+  };
+  std::vector<Pending> pending;
+  for (auto& f : files) {
+    Json j;
+    if (!read_json(f.string(), j)) continue;
+    if (!j.is_object() || !j.contains("assets") || !j["assets"].is_array()) {
+      ++errors_;
+      host_.log.error(f.string() + ": expected {\"assets\": [...]}");
+      continue;
+    }
+    for (size_t k = 0; k < j["assets"].size(); ++k) {
+      const Json& a = j["assets"][k];
+      std::string where = f.string() + ": assets[" + std::to_string(k) + "]";
+      if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || !a.contains("name") ||
+          !a["name"].is_string()) {
+        ++errors_;
+        host_.log.error(where + ": an asset needs a \"type\" and a \"name\"");
+        continue;
+      }
+      const TypeInfo* t = TypeRegistry::instance().find(a["type"].get<std::string>());
+      if (!t || !t->create_asset) {
+        ++errors_;
+        host_.log.error(where + ": unknown profile type '" + a["type"].get<std::string>() + "'");
+        continue;
+      }
+      std::string name = a["name"].get<std::string>();
+      if (find(*t, name)) {
+        ++errors_;
+        host_.log.error(where + ": a " + t->name + " named '" + name + "' exists already; this one is skipped");
+        continue;
+      }
+      std::unique_ptr<Asset> asset(t->create_asset());
+      asset->asset_name = name;
+      asset->asset_file = f.string();
+      pending.push_back({asset.get(), a, f.string()});
+      assets_.push_back(std::move(asset));
+    }
+  }
+  // Fields, then references between assets, then each asset's own set-up.
+  std::vector<std::unique_ptr<LoadContext>> contexts;
+  for (auto& p : pending) {
+    auto ctx = std::make_unique<LoadContext>(host_, *this);
+    ctx->file = p.file;
+    ctx->places = {p.asset->asset_name};
+    const TypeInfo& t = p.asset->type_info();
+    for (auto it = p.json.begin(); it != p.json.end(); ++it) {
+      if (it.key() == "type" || it.key() == "name") continue;
+      const FieldInfo* f = t.field(it.key());
+      if (!f) {
+        ctx->error("unknown field '" + it.key() + "' of " + t.name);
+        continue;
+      }
+      f->load(p.asset, it.value(), *ctx);
+    }
+    contexts.push_back(std::move(ctx));
+  }
+  for (auto& ctx : contexts)
+    for (auto& fix : ctx->fixups) fix();
+  for (auto& p : pending) p.asset->on_loaded();
+  return true;
+}
+
+Asset* Assets::find(const TypeInfo& type, std::string_view name) const {
+  for (auto& a : assets_)
+    if (a->asset_name == name && a->type_info().is_a(type)) return a.get();
+  return nullptr;
+}
+
+std::vector<Asset*> Assets::all(const TypeInfo& type) const {
+  std::vector<Asset*> out;
+  for (auto& a : assets_)
+    if (a->type_info().is_a(type)) out.push_back(a.get());
+  return out;
+}
+
+Asset* Assets::add(std::unique_ptr<Asset> a) {
+  assets_.push_back(std::move(a));
+  return assets_.back().get();
+}
+
+bool Assets::valid_scene_name(std::string_view name, std::string* why) const {
+  auto refuse = [&](std::string w) {
+    if (why) *why = std::move(w);
+    return false;
+  };
+  if (name.empty()) return refuse("a scene name is empty");
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name.find("..") != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    return refuse("a scene name is a plain name, without path separators or \"..\": '" +
+                  std::string(name) + "'");
+  std::error_code ec;
+  fs::path p = fs::path(data_dir_) / "scenes" / (std::string(name) + ".json");
+  if (!fs::is_regular_file(p, ec))
+    return refuse("no scene named '" + std::string(name) + "' under " + (fs::path(data_dir_) / "scenes").string());
+  return true;
+}
+
+namespace {
+void apply_object_keys(Object* o, const Json& j, LoadContext& ctx);
+
+void load_components(Object* o, const Json& list, LoadContext& ctx) {
+  if (!list.is_array()) {
+    ctx.error("\"components\" must be a list");
+    return;
+  }
+  for (size_t k = 0; k < list.size(); ++k) {
+    const Json& c = list[k];
+    load_push(ctx, ":" + (c.is_object() && c.contains("type") && c["type"].is_string()
+                              ? c["type"].get<std::string>()
+                              : "[" + std::to_string(k) + "]"));
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      ctx.error("a component needs a \"type\"");
+      load_pop(ctx);
+      continue;
+    }
+    const TypeInfo* t = TypeRegistry::instance().find(c["type"].get<std::string>());
+    if (!t || !t->create_component) {
+      ctx.error("unknown component type '" + c["type"].get<std::string>() + "'");
+      load_pop(ctx);
+      continue;
+    }
+    // An entry for a component the object already has (from its template) changes that one.
+    Component* comp = o->get_component(*t);
+    if (!comp || comp->type_info().name != t->name)
+      comp = o->add_component(std::unique_ptr<Component>(t->create_component()));
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      if (it.key() == "type") continue;
+      if (it.key() == "enabled" && it.value().is_boolean()) {
+        comp->set_enabled(it.value().get<bool>());
+        continue;
+      }
+      const FieldInfo* f = t->field(it.key());
+      if (!f) {
+        ctx.error("unknown field '" + it.key() + "' of " + t->name);
+        continue;
+      }
+      f->load(comp, it.value(), ctx);
+    }
+    load_pop(ctx);
+  }
+}
+
+bool read_vec3(const Json& j, Vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (auto& x : j)
+    if (!x.is_number()) return false;
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  return true;
+}
+
+Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
+                    LoadContext& ctx);
+
+void apply_object_keys(Object* o, const Json& j, LoadContext& ctx) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const Json& v = it.value();
+    if (k == "name" || k == "template" || k == "children" || k == "components" || k == "patch") continue;
+    if (k == "tag") {
+      if (v.is_string()) o->tag = v.get<std::string>();
+      else ctx.error("\"tag\" must be a text");
+    } else if (k == "active") {
+      if (v.is_boolean()) o->SetActive(v.get<bool>());
+      else ctx.error("\"active\" must be true or false");
+    } else if (k == "position" || k == "rotation" || k == "scale") {
+      Vec3 x;
+      if (!read_vec3(v, x)) {
+        ctx.error("\"" + k + "\" must be a list of three numbers");
+        continue;
+      }
+      (k == "position" ? o->transform.position : k == "rotation" ? o->transform.rotation : o->transform.scale) = x;
+    } else {
+      ctx.error("unknown key '" + k + "' of a scene object");
+    }
+  }
+  if (j.contains("components")) load_components(o, j["components"], ctx);
+}
+
+Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
+                    LoadContext& ctx) {
+  if (!j.is_object()) {
+    ctx.error("a scene object must be a JSON object");
+    return nullptr;
+  }
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+  load_push(ctx, path.empty() ? "(unnamed)" : path);
+  Object* o = nullptr;
+  if (j.contains("template")) {
+    if (!j["template"].is_string()) {
+      ctx.error("\"template\" must be a template name");
+      load_pop(ctx);
+      return nullptr;
+    }
+    o = ctx.assets.instantiate_json(w, Json(), parent, j["template"].get<std::string>());
+    if (!o) {
+      ctx.error("no template named '" + j["template"].get<std::string>() + "'");
+      load_pop(ctx);
+      return nullptr;
+    }
+    if (!name.empty()) o->set_name(name);
+    // The instance's objects are reachable by this path for later references.
+    std::function<void(Object*, const std::string&)> index = [&](Object* x, const std::string& p) {
+      ctx.batch[p] = x;
+      for (Object* ch : x->children()) index(ch, p + "/" + ch->name());
+    };
+    index(o, path.empty() ? o->name() : path);
+    if (path.empty()) path = o->name();
+  } else {
+    o = w.create_object(name, parent);
+    ctx.batch[path] = o;
+  }
+  apply_object_keys(o, j, ctx);
+  if (j.contains("patch")) {
+    if (!j["patch"].is_object()) ctx.error("\"patch\" must map child paths to changes");
+    else
+      for (auto it = j["patch"].begin(); it != j["patch"].end(); ++it) {
+        Object* target = o;
+        std::string_view rest = it.key();
+        while (target && !rest.empty()) {
+          size_t s = rest.find('/');
+          target = target->find_child(rest.substr(0, s));
+          rest = s == std::string_view::npos ? std::string_view{} : rest.substr(s + 1);
+        }
+        if (!target) {
+          ctx.error("patch: no child '" + it.key() + "'");
+          continue;
+        }
+        load_push(ctx, "patch " + it.key());
+        if (it.value().is_object()) apply_object_keys(target, it.value(), ctx);
+        else ctx.error("a patch must be an object");
+        load_pop(ctx);
+      }
+  }
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) ctx.error("\"children\" must be a list");
+    else
+      for (const auto& ch : j["children"]) create_tree(w, ch, o, path, ctx);
+  }
+  load_pop(ctx);
+  return o;
+}
+}  // namespace
+
+Object* Assets::instantiate_json(World& w, const Json& object, Object* parent, const std::string& name) {
+  // With an empty object: instantiate the template `name`.
+  const Json* src = &object;
+  std::string file = "template " + name;
+  if (object.is_null()) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+      if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return nullptr;
+      Json j;
+      std::string path = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
+      std::error_code ec;
+      if (!fs::is_regular_file(path, ec) || !read_json(path, j)) return nullptr;
+      if (!j.is_object() || !j.contains("object")) {
+        ++errors_;
+        host_.log.error(path + ": expected {\"object\": {...}}");
+        return nullptr;
+      }
+      it = templates_.emplace(name, j["object"]).first;
+    }
+    src = &it->second;
+    file = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
+  }
+  LoadContext ctx(host_, *this);
+  ctx.world = &w;
+  ctx.file = file;
+  w.begin_batch(w.in_batch() ? std::string() : w.active_scene());
+  Object* o = create_tree(w, *src, parent, "", ctx);
+  for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+  w.end_batch();
+  return o;
+}
+
+Object* Assets::instantiate(World& w, const TemplateRef& t, Object* parent) {
+  if (t.name.empty()) return nullptr;
+  Object* o = instantiate_json(w, Json(), parent, t.name);
+  if (!o) host_.log.error("Assets:  -No template named '" + t.name + "'");
+  return o;
+}
+
+bool Assets::load_scene_file(World& w, const std::string& name) {
+  scene_failed_ = false;
+  std::string why;
+  if (!valid_scene_name(name, &why)) {
+    ++errors_;
+    host_.log.error("Assets:  -" + why);
+    scene_failed_ = true;
+    return false;
+  }
+  std::string path = (fs::path(data_dir_) / "scenes" / (name + ".json")).string();
+  Json j;
+  if (!read_json(path, j)) {
+    scene_failed_ = true;
+    return false;
+  }
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    ++errors_;
+    host_.log.error(path + ": expected {\"objects\": [...]}");
+    scene_failed_ = true;
+    return false;
+  }
+  LoadContext ctx(host_, *this);
+  ctx.world = &w;
+  ctx.file = path;
+  w.begin_batch(name);
+  for (const auto& o : j["objects"]) create_tree(w, o, nullptr, "", ctx);
+  for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+  w.end_batch();
+  return true;
+}
+
+bool Assets::load_scene(World& w, const std::string& name) {
+  w.set_active_scene(name);
+  return load_scene_file(w, name);
+}
+
+bool Assets::add_scene(World& w, const std::string& name) { return load_scene_file(w, name); }
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// The data folder: profiles and clips by name, scenes and templates loaded by name.
+//
+// Layout under the data folder:
+//   profiles/*.json   {"assets": [{"type": "SomeProfile", "name": "Tiger", ...fields}]}
+//   scenes/NAME.json  {"objects": [object, ...]}
+//   templates/NAME.json {"object": object}
+//   sounds/*.wav      clips, named by the file's stem
+// An object is {"name", "tag", "active", "position", "rotation", "scale",
+//   "components": [{"type": "Component", ...fields}], "children": [object, ...]}, or
+//   {"template": "NAME", ...the same keys as overrides, "patch": {"Child/Path": object-overrides}}.
+// References are texts: an object by path ("Canvas/Card/Buy", optionally ":Component"), an asset
+// by name, a template by name. Events are lists of {"target", "method", "args"}.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/reflect.h"
+
+namespace engine {
+
+struct Host;
+class World;
+class Object;
+
+// A template of the data folder, referenced by name from fields.
+struct TemplateRef {
+  std::string name;
+  static const TypeInfo& static_type();
+  bool empty() const { return name.empty(); }
+};
+
+template <>
+struct Conv<TemplateRef> {
+  static Value to(const TemplateRef& t) {
+    return t.name.empty() ? Value::none() : Value::of_text(t.name);
+  }
+  static bool from(const Value& v, TemplateRef& out, std::string& why) {
+    if (v.is_none()) { out.name.clear(); return true; }
+    if (v.kind == Value::Kind::Text) { out.name = v.text; return true; }
+    why = "expected a template name";
+    return false;
+  }
+  static void load(const Json& j, TemplateRef& out, LoadContext& ctx);
+};
+
+class Assets {
+ public:
+  Assets(Host& host, std::string data_dir);
+  ~Assets();
+
+  // Reads every profile and clip. False when the folder cannot be read at all.
+  bool load_all();
+  const std::string& data_dir() const { return data_dir_; }
+
+  Asset* find(const TypeInfo& type, std::string_view name) const;
+  template <class T>
+  T* find(std::string_view name) const {
+    return static_cast<T*>(find(T::static_type(), name));
+  }
+  std::vector<Asset*> all(const TypeInfo& type) const;
+  // Adds an asset made in code (tests, tools); the assets own it.
+  Asset* add(std::unique_ptr<Asset> a);
+
+  // A scene name is a plain name of a file under scenes/; anything else is refused with a reason.
+  bool valid_scene_name(std::string_view name, std::string* why = nullptr) const;
+  bool load_scene(World& w, const std::string& name);  // into an emptied world
+  bool add_scene(World& w, const std::string& name);   // added to the running world
+  Object* instantiate(World& w, const TemplateRef& t, Object* parent);
+  Object* instantiate_json(World& w, const Json& object, Object* parent, const std::string& file);
+
+  // Set when the last scene could not be read at all (not for errors inside it).
+  bool scene_failed() const { return scene_failed_; }
+  int error_count() const { return errors_; }
+  void count_error() { ++errors_; }
+
+ private:
+  bool read_json(const std::string& path, Json& out);
+  bool load_scene_file(World& w, const std::string& name);
+
+  Host& host_;
+  std::string data_dir_;
+  std::vector<std::unique_ptr<Asset>> assets_;
+  std::map<std::string, Json> templates_;
+  bool scene_failed_ = false;
+  int errors_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Components: units of game code attached to scene objects and driven through the host's hooks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/handle.h"
+#include "platform/routine.h"
+#include "platform/scheduler.h"
+
+namespace engine {
+
+class Object;
+class World;
+struct Host;
+struct TypeInfo;
+
+class Component : public Trackable {
+ public:
+  ~Component() override = default;
+
+  static const TypeInfo& static_type();
+  virtual const TypeInfo& type_info() const = 0;
+
+  // Hooks, in the order the world calls them. Creation runs when the object is first active in
+  // the world (for a loaded scene: all creation hooks of the scene before any start hook); start
+  // runs before the first frame; inactive objects and disabled components get no frame hook.
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_start() {}
+  virtual void on_frame() {}
+  virtual void on_focus(bool hasFocus) { (void)hasFocus; }
+  virtual void on_quit() {}
+  virtual void on_destroy() {}
+
+  Object& object() const { return *object_; }
+  World& world() const;
+  Host& host() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e);
+  // Enabled and on an object that is active in the world.
+  bool active_and_enabled() const;
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+  RoutineId start_routine(Routine r);
+  void stop_routine(RoutineId id);
+  void stop_all_routines();
+  TimerId schedule(float delay, std::function<void()> fn);
+  TimerId repeat(float delay, float interval, std::function<void()> fn);
+  // Calls an operation of this component by name after a delay (the reflected operation).
+  TimerId invoke_later(const std::string& method, float delay);
+  void cancel(TimerId id);
+
+ private:
+  friend class World;
+  friend class Object;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabled_hook_ = false;  // on_enable ran without a matching on_disable
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The store's values held in memory.
+#include "platform/memory_store.h"
+
+#include <bit>
+
+namespace engine {
+
+namespace {
+
+bool same(int32_t a, int32_t b) { return a == b; }
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same(const std::string& a, std::string_view b) { return a == b; }
+
+void assign(int32_t& to, int32_t v) { to = v; }
+void assign(float& to, float v) { to = v; }
+void assign(std::string& to, std::string_view v) { to.assign(v); }
+
+template <typename T, typename Arg>
+bool put(StoreEntries::Map& map, std::string_view key, Arg v) {
+  auto it = map.find(key);
+  if (it == map.end()) {
+    map.emplace(std::string(key), StoreValue(std::in_place_type<T>, v));
+    return true;
+  }
+  if (T* current = std::get_if<T>(&it->second)) {
+    if (same(*current, v)) return false;
+    assign(*current, v);
+    return true;
+  }
+  it->second.template emplace<T>(v);
+  return true;
+}
+
+template <typename T>
+const T* get(const StoreEntries& entries, std::string_view key) {
+  const StoreValue* v = entries.find(key);
+  return v ? std::get_if<T>(v) : nullptr;
+}
+
+}  // namespace
+
+const StoreValue* StoreEntries::find(std::string_view key) const {
+  auto it = map_.find(key);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+std::optional<StoreType> StoreEntries::type_of(std::string_view key) const {
+  const StoreValue* v = find(key);
+  if (!v) return std::nullopt;
+  return engine::type_of(*v);
+}
+
+int32_t StoreEntries::get_int(std::string_view key, int32_t fallback) const {
+  const int32_t* v = get<int32_t>(*this, key);
+  return v ? *v : fallback;
+}
+
+float StoreEntries::get_float(std::string_view key, float fallback) const {
+  const float* v = get<float>(*this, key);
+  return v ? *v : fallback;
+}
+
+std::string StoreEntries::get_text(std::string_view key, std::string_view fallback) const {
+  const std::string* v = get<std::string>(*this, key);
+  return v ? *v : std::string(fallback);
+}
+
+bool StoreEntries::set_int(std::string_view key, int32_t v) { return put<int32_t>(map_, key, v); }
+bool StoreEntries::set_float(std::string_view key, float v) { return put<float>(map_, key, v); }
+bool StoreEntries::set_text(std::string_view key, std::string_view v) {
+  return put<std::string>(map_, key, v);
+}
+
+bool StoreEntries::erase(std::string_view key) {
+  auto it = map_.find(key);
+  if (it == map_.end()) return false;
+  map_.erase(it);
+  return true;
+}
+
+std::vector<std::string> StoreEntries::keys() const {
+  std::vector<std::string> out;
+  out.reserve(map_.size());
+  for (const auto& [key, value] : map_) out.push_back(key);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Scene objects.
+#include "platform/object.h"
+
+#include <cmath>
+
+#include "platform/reflect.h"
+#include "platform/world.h"
+
+namespace engine {
+
+void Object::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (!world_) return;
+  bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
+  if (parent_ && parent_->world_ && parent_->destroy_pending_) parent_active = false;
+  if (world_->in_batch()) {
+    // Hooks run when the batch ends.
+    return;
+  }
+  update_active_in_hierarchy(parent_active);
+}
+
+void Object::update_active_in_hierarchy(bool parent_active) {
+  bool now = parent_active && active_;
+  if (now != active_in_hierarchy_) {
+    active_in_hierarchy_ = now;
+    if (now) {
+      world_->on_placed(this);
+    } else {
+      for (auto& c : components_) {
+        if (c->enabled_hook_) {
+          c->enabled_hook_ = false;
+          c->on_disable();
+        }
+        world_->scheduler().stop_all(c.get());
+      }
+    }
+  }
+  for (Object* ch : children_) ch->update_active_in_hierarchy(active_in_hierarchy_);
+}
+
+Object* Object::find_child(std::string_view name) const {
+  for (Object* c : children_)
+    if (c->alive() && c->name_ == name) return c;
+  return nullptr;
+}
+
+std::string Object::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+namespace {
+Vec3 rotate(Vec3 v, Vec3 euler_deg) {
+  const float k = 3.14159265358979f / 180.f;
+  float cx = std::cos(euler_deg.x * k), sx = std::sin(euler_deg.x * k);
+  float cy = std::cos(euler_deg.y * k), sy = std::sin(euler_deg.y * k);
+  float cz = std::cos(euler_deg.z * k), sz = std::sin(euler_deg.z * k);
+  // Roll (z), then pitch (x), then yaw (y).
+  Vec3 a{v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
+  Vec3 b{a.x, a.y * cx - a.z * sx, a.y * sx + a.z * cx};
+  return {b.x * cy + b.z * sy, b.y, -b.x * sy + b.z * cy};
+}
+}  // namespace
+
+Vec3 Object::world_position() const {
+  if (!parent_) return transform.position;
+  const Object* p = parent_;
+  Vec3 local = transform.position * p->transform.scale;
+  return p->world_position() + rotate(local, p->transform.rotation);
+}
+
+void Object::LookAt(Vec3 point) {
+  Vec3 d = point - world_position();
+  float yaw = std::atan2(d.x, d.z) * 180.f / 3.14159265358979f;
+  float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  float pitch = -std::atan2(d.y, flat) * 180.f / 3.14159265358979f;
+  transform.rotation = {pitch, yaw, 0};
+}
+
+Component* Object::get_component(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (c->alive() && c->type_info().is_a(type)) return c.get();
+  return nullptr;
+}
+
+Component* Object::add_component(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (world_) {
+    world_->register_component(raw);
+    if (active_in_hierarchy_ && !world_->in_batch()) {
+      raw->created_ = true;
+      raw->on_create();
+      if (raw->enabled_ && !raw->enabled_hook_) {
+        raw->enabled_hook_ = true;
+        raw->on_enable();
+      }
+    }
+  }
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,433 @@
+// The SQLite-backed store: loading, flushing changed rows, moving broken files aside and the
+// background WAL checkpoint.
+#include "platform/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long a flush waits for a lock held by another process before it gives up and keeps the
+// changes for the next flush. Checkpoints here are PASSIVE and never block a writer.
+constexpr int kBusyTimeoutMs = 200;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+
+bool is_corruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs `sql` and returns its result code; `first` gets the first column of the first row.
+int run_sql(sqlite3* db, const char* sql, std::string* first = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool got_row = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && !got_row) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      first->assign(text ? text : "");
+    }
+    got_row = true;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Steps a prepared statement that returns no rows and resets it for the next use.
+int step(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves the file and its WAL to "<path>.corrupt-<timestamp>" (a number appended when that is
+// taken) and drops its shared-memory index, so a fresh store starts clean.
+bool move_aside(const std::string& path, std::string& aside, std::string& error) {
+  const std::string base = path + ".corrupt-" + timestamp();
+  std::error_code ec;
+  aside = base;
+  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+    aside = base + "-" + std::to_string(n);
+  fs::rename(path, aside, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-journal"})
+    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
+  fs::remove(path + "-shm", ec);
+  return true;
+}
+
+}  // namespace
+
+// Runs PASSIVE checkpoints on its own connection and thread when asked, and once when it stops.
+class WalCheckpointer {
+ public:
+  explicit WalCheckpointer(std::string path)
+      : path_(std::move(path)), thread_([this] { run(); }) {}
+
+  ~WalCheckpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  void request() {
+    {
+      std::lock_guard lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // The first error since the last call, or empty.
+  std::string take_error() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(error_, {});
+  }
+
+  int done() const { return done_.load(); }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      fail(std::string("cannot open a checkpoint connection: ") + sqlite3_errmsg(db));
+      sqlite3_close(db);
+      db = nullptr;
+    } else {
+      sqlite3_busy_timeout(db, 1000);  // off the frame loop: waiting here costs nothing
+    }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return requested_ || stop_; });
+      const bool last = stop_;
+      requested_ = false;
+      lock.unlock();
+      if (db) checkpoint(db);
+      lock.lock();
+      if (last) break;
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  void checkpoint(sqlite3* db) {
+    // A connection finds the WAL only once it has read the file; until then a checkpoint
+    // silently does nothing.
+    int rc = run_sql(db, "SELECT count(*) FROM sqlite_master");
+    if (rc == SQLITE_OK)
+      rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      ++done_;
+    } else if (rc != SQLITE_BUSY) {
+      fail(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
+    }
+  }
+
+  void fail(std::string message) {
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = std::move(message);
+  }
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stop_ = false;
+  std::string error_;
+  std::atomic<int> done_{0};
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+SqliteStore::SqliteStore(std::string path, Log& log, Durability d)
+    : path_(std::move(path)), log_(log), durability_(d) {}
+
+SqliteStore::~SqliteStore() {
+  checkpointer_.reset();
+  if (db_) {
+    report_background_errors();
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+  }
+  for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, delete_one_, delete_every_})
+    sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log, Durability d) {
+  const fs::path parent = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    fs::create_directories(parent, ec);
+    if (ec) {
+      log.error("Cannot create the folder '" + parent.string() + "' for the save file '" + path +
+                "': " + ec.message());
+      return nullptr;
+    }
+  }
+  for (int attempt = 0;; ++attempt) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, d));
+    std::optional<OpenError> error = store->connect();
+    if (!error) return store;
+    store.reset();
+    if (!error->corrupt || attempt > 0) {
+      log.error("Cannot open the save file '" + path + "': " + error->reason);
+      return nullptr;
+    }
+    std::string aside, move_error;
+    if (!move_aside(path, aside, move_error)) {
+      log.error("The save file '" + path + "' is not a valid save (" + error->reason +
+                ") and could not be moved aside to '" + aside + "': " + move_error);
+      return nullptr;
+    }
+    log.error("The save file '" + path + "' is not a valid save (" + error->reason +
+              "); moved it to '" + aside + "' and started a fresh save.");
+  }
+}
+
+std::optional<SqliteStore::OpenError> SqliteStore::connect() {
+  auto failure = [this](int rc, const std::string& what) {
+    return OpenError{is_corruption(rc), what + ": " + sqlite3_errmsg(db_)};
+  };
+  int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return failure(rc, "cannot open");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  std::string check;
+  rc = run_sql(db_, "PRAGMA quick_check", &check);
+  if (rc != SQLITE_OK) return failure(rc, "integrity check");
+  if (check != "ok") return OpenError{true, "integrity check: " + check};
+  if (sqlite3_db_readonly(db_, "main") == 1) return OpenError{false, "the file is read-only"};
+
+  // Read before writing anything, so a file that turns out not to be a store is moved aside as
+  // it was found.
+  if (auto error = load()) return error;
+
+  std::string mode;
+  rc = run_sql(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return failure(rc, "cannot switch to WAL");
+  if (mode != "wal") {
+    log_.error("The save file '" + path_ + "' stays in journal mode '" + mode +
+               "'; saves remain atomic, but each one is slower.");
+  }
+  rc = run_sql(db_, durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                : "PRAGMA synchronous=NORMAL");
+  if (rc == SQLITE_OK) rc = run_sql(db_, "PRAGMA wal_autocheckpoint=0");
+  if (rc != SQLITE_OK) return failure(rc, "cannot configure");
+  rc = run_sql(db_, kCreateTable);
+  if (rc != SQLITE_OK) return failure(rc, "cannot create the table");
+
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_,
+       "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
+       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&delete_one_, "DELETE FROM entries WHERE key = ?1"},
+      {&delete_every_, "DELETE FROM entries"},
+  };
+  for (auto [stmt, sql] : statements) {
+    rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    // The table exists, so a statement that does not compile means a table of another shape.
+    if (rc != SQLITE_OK) return OpenError{true, std::string("unexpected table: ") + sqlite3_errmsg(db_)};
+  }
+
+  checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+  sqlite3_wal_hook(db_, &SqliteStore::on_wal_commit, this);
+  return std::nullopt;
+}
+
+std::optional<SqliteStore::OpenError> SqliteStore::load() {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM entries", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK && std::string_view(sqlite3_errmsg(db_)).starts_with("no such table")) {
+    return std::nullopt;  // a new file
+  }
+  if (rc != SQLITE_OK) {
+    OpenError error{true, std::string("unexpected table: ") + sqlite3_errmsg(db_)};
+    sqlite3_finalize(stmt);
+    return error;
+  }
+  size_t skipped = 0;
+  std::string first_skipped;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    std::string_view key(key_text ? key_text : "", sqlite3_column_bytes(stmt, 0));
+    const int kind = sqlite3_column_type(stmt, 2);
+    bool ok = false;
+    switch (sqlite3_column_int64(stmt, 1)) {
+      case static_cast<int>(StoreType::Int): {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        ok = kind == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
+             v <= std::numeric_limits<int32_t>::max();
+        if (ok) entries_.set_int(key, static_cast<int32_t>(v));
+        break;
+      }
+      case static_cast<int>(StoreType::Float):
+        // SQLite keeps a NaN as NULL.
+        ok = kind == SQLITE_FLOAT || kind == SQLITE_INTEGER || kind == SQLITE_NULL;
+        if (ok) {
+          entries_.set_float(key, kind == SQLITE_NULL
+                                      ? std::numeric_limits<float>::quiet_NaN()
+                                      : static_cast<float>(sqlite3_column_double(stmt, 2)));
+        }
+        break;
+      case static_cast<int>(StoreType::Text): {
+        ok = kind == SQLITE_TEXT;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        if (ok) entries_.set_text(key, std::string_view(text ? text : "",
+                                                        sqlite3_column_bytes(stmt, 2)));
+        break;
+      }
+      default:
+        break;
+    }
+    if (!ok && skipped++ == 0) first_skipped = key;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    return OpenError{is_corruption(rc), std::string("cannot read: ") + sqlite3_errmsg(db_)};
+  }
+  if (skipped > 0) {
+    log_.error("The save file '" + path_ + "' has " + std::to_string(skipped) +
+               " unreadable entries (the first is key '" + first_skipped +
+               "'); they are ignored.");
+  }
+  return std::nullopt;
+}
+
+void SqliteStore::mark_dirty(std::string_view key) {
+  if (!dirty_.contains(key)) dirty_.emplace(key);
+}
+
+void SqliteStore::set_int(std::string_view key, int32_t v) {
+  if (entries_.set_int(key, v)) mark_dirty(key);
+}
+
+void SqliteStore::set_float(std::string_view key, float v) {
+  if (entries_.set_float(key, v)) mark_dirty(key);
+}
+
+void SqliteStore::set_text(std::string_view key, std::string_view v) {
+  if (entries_.set_text(key, v)) mark_dirty(key);
+}
+
+void SqliteStore::delete_key(std::string_view key) {
+  if (entries_.erase(key)) mark_dirty(key);
+}
+
+void SqliteStore::delete_all() {
+  entries_.clear();
+  dirty_.clear();
+  cleared_ = true;
+}
+
+int SqliteStore::write_row(const std::string& key, const StoreValue& value) {
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
+  if (const auto* i = std::get_if<int32_t>(&value)) {
+    sqlite3_bind_int(upsert_, 3, *i);
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(upsert_, 3, *f);
+  } else {
+    const auto& text = std::get<std::string>(value);
+    sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+  return step(upsert_);
+}
+
+bool SqliteStore::flush() {
+  report_background_errors();
+  if (dirty_.empty() && !cleared_) {
+    rows_written_ = 0;
+    return true;
+  }
+  size_t rows = 0;
+  int rc = step(begin_);
+  if (rc == SQLITE_DONE && cleared_) {
+    rc = step(delete_every_);
+    rows += sqlite3_changes(db_);
+  }
+  for (auto it = dirty_.begin(); rc == SQLITE_DONE && it != dirty_.end(); ++it) {
+    if (const StoreValue* value = entries_.find(*it)) {
+      rc = write_row(*it, *value);
+    } else {
+      sqlite3_bind_text(delete_one_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+      rc = step(delete_one_);
+    }
+    rows += sqlite3_changes(db_);
+  }
+  if (rc == SQLITE_DONE) rc = step(commit_);
+  sqlite3_clear_bindings(upsert_);
+  sqlite3_clear_bindings(delete_one_);
+  if (rc != SQLITE_DONE) {
+    const std::string reason = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    log_.error("Saving to '" + path_ + "' failed: " + reason +
+               "; the changes are kept in memory and the next save tries again.");
+    return false;
+  }
+  dirty_.clear();
+  cleared_ = false;
+  rows_written_ = rows;
+  return true;
+}
+
+int SqliteStore::checkpoints_run() const { return checkpointer_ ? checkpointer_->done() : 0; }
+
+void SqliteStore::report_background_errors() {
+  if (!checkpointer_) return;
+  std::string error = checkpointer_->take_error();
+  if (!error.empty()) log_.error("Save file '" + path_ + "': " + error);
+}
+
+int SqliteStore::on_wal_commit(void* self, sqlite3*, const char*, int pages) {
+  auto* store = static_cast<SqliteStore*>(self);
+  if (pages >= store->checkpoint_pages_ && store->checkpointer_) store->checkpointer_->request();
+  return SQLITE_OK;
+}
+
+std::unique_ptr<KeyValueStore> open_or_memory(const std::string& path, Log& log, Durability d) {
+  if (path == ":memory:") return std::make_unique<MemoryStore>();
+  if (auto store = SqliteStore::open(path, log, d)) return store;
+  log.error("Progress is kept in memory only and will be lost when the game closes.");
+  return std::make_unique<MemoryStore>();
+}
+
+}  // namespace engine

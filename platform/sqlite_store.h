@@ -1,0 +1,111 @@
+// The shipped store: values kept in memory and written to one SQLite file, one transaction a flush.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/memory_store.h"
+#include "platform/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Log;
+class WalCheckpointer;
+
+// How hard a flush works to outlast a power cut. Both settings survive the process being killed.
+enum class Durability {
+  Normal,  // synchronous=NORMAL: a power cut may lose the last flushes, never a flush in part
+  Full,    // synchronous=FULL: a flush is on the device when it returns
+};
+
+// Reads come from memory; flush() writes the keys changed or deleted since the last flush in one
+// transaction. The file is in WAL mode with automatic checkpoints off: a background thread with
+// its own connection checkpoints once the WAL has grown past a threshold, and once at close, so a
+// flush never waits for one. `log` must outlive the store.
+class SqliteStore final : public KeyValueStore {
+ public:
+  // Opens or creates the file at `path`, creating its folder if needed. A file that is not a valid
+  // store is moved aside to "<path>.corrupt-<timestamp>" and a fresh one started. Returns null,
+  // with a logged error, when the file cannot be used.
+  static std::unique_ptr<SqliteStore> open(const std::string& path, Log& log,
+                                           Durability d = Durability::Normal);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  bool has(std::string_view key) const override { return entries_.has(key); }
+  std::optional<StoreType> type_of(std::string_view key) const override {
+    return entries_.type_of(key);
+  }
+  int32_t get_int(std::string_view key, int32_t fallback = 0) const override {
+    return entries_.get_int(key, fallback);
+  }
+  float get_float(std::string_view key, float fallback = 0.f) const override {
+    return entries_.get_float(key, fallback);
+  }
+  std::string get_text(std::string_view key, std::string_view fallback = {}) const override {
+    return entries_.get_text(key, fallback);
+  }
+  void set_int(std::string_view key, int32_t v) override;
+  void set_float(std::string_view key, float v) override;
+  void set_text(std::string_view key, std::string_view v) override;
+  void delete_key(std::string_view key) override;
+  void delete_all() override;
+  bool flush() override;
+  std::vector<std::string> keys() const override { return entries_.keys(); }
+
+  const std::string& path() const { return path_; }
+  Durability durability() const { return durability_; }
+
+  // Rows inserted, updated or deleted by the last successful flush.
+  size_t rows_written_by_last_flush() const { return rows_written_; }
+  // WAL size, in pages, past which a flush asks the background thread for a checkpoint.
+  void set_checkpoint_threshold(int pages) { checkpoint_pages_ = pages; }
+  // Checkpoints the background thread has completed so far.
+  int checkpoints_run() const;
+
+ private:
+  struct OpenError {
+    bool corrupt;  // the file is not a usable store and may be moved aside
+    std::string reason;
+  };
+
+  SqliteStore(std::string path, Log& log, Durability d);
+  std::optional<OpenError> connect();
+  std::optional<OpenError> load();
+  void mark_dirty(std::string_view key);
+  int write_row(const std::string& key, const StoreValue& value);
+  void report_background_errors();
+  static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
+
+  std::string path_;
+  Log& log_;
+  Durability durability_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_one_ = nullptr;
+  sqlite3_stmt* delete_every_ = nullptr;
+
+  StoreEntries entries_;
+  std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last flush
+  bool cleared_ = false;                      // delete_all() since the last flush
+  size_t rows_written_ = 0;
+  int checkpoint_pages_ = 256;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+};
+
+// ":memory:" gives a MemoryStore. Any other path gives an SqliteStore, or, when the file cannot be
+// used, a MemoryStore after a logged error saying that progress will not be kept.
+std::unique_ptr<KeyValueStore> open_or_memory(const std::string& path, Log& log,
+                                              Durability d = Durability::Normal);
+
+}  // namespace engine

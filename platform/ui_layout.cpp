@@ -1,0 +1,246 @@
+// Widget layout, hit testing and pointer dispatch.
+#include "platform/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/services.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+Widget* first_widget(const Object& o) {
+  for (auto& c : o.components())
+    if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->alive()) return w;
+  return nullptr;
+}
+
+bool is_root_canvas(const Canvas& c) {
+  if (c.follow) return true;
+  for (const Object* p = c.object().parent(); p; p = p->parent())
+    if (first_widget(*p)) return false;
+  return true;
+}
+
+struct Root {
+  Canvas* canvas;
+  Rect px;
+  float scale;
+  bool card;
+  float depth;
+};
+
+bool takes_pointer(const UiDrawItem& it) {
+  const Widget* w = it.widget;
+  if (it.blocked || !w->raycastTarget) return false;
+  if (dynamic_cast<const Canvas*>(w) || dynamic_cast<const PanelGroup*>(w)) return false;
+  if (auto* t = dynamic_cast<const Text*>(w); t && (t->text_is_none || t->text.empty()))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+void UiLayout::update(World& world, const Screen& screen) {
+  items_.clear();
+  const float W = static_cast<float>(std::max(screen.width, 1));
+  const float H = static_cast<float>(std::max(screen.height, 1));
+  scale_ = std::min(W / kReferenceWidth, H / kReferenceHeight);
+  if (!(scale_ > 0)) scale_ = 1;
+  const Camera* cam = Camera::main(world);
+
+  std::vector<Root> roots;
+  for (Component* c : world.components()) {
+    auto* w = dynamic_cast<Widget*>(c);
+    if (!w || !c->alive()) continue;
+    w->draw_order = -1;
+    auto* canvas = dynamic_cast<Canvas*>(w);
+    if (!canvas || !canvas->active_and_enabled() || !is_root_canvas(*canvas)) continue;
+    if (!canvas->follow) {
+      roots.push_back({canvas, {0, 0, W, H}, scale_, false, 0});
+      continue;
+    }
+    if (!cam) continue;
+    Vec3 p = cam->WorldToScreenPoint(canvas->follow->world_position() + canvas->world_offset);
+    bool in_range = cam->orthographic
+                        ? (p.z >= cam->nearClipPlane && p.z <= cam->farClipPlane)
+                        : (p.z > 0 && p.z <= cam->farClipPlane);
+    if (!in_range) continue;
+    float s = canvas->followScale * scale_;
+    float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
+    Rect r{p.x + canvas->rect.x * s - w_px / 2, (H - p.y) + canvas->rect.y * s - h_px / 2, w_px,
+           h_px};
+    if (r.x > W || r.y > H || r.x + r.w < 0 || r.y + r.h < 0) continue;
+    roots.push_back({canvas, r, s, true, p.z});
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    if (a.card != b.card) return a.card;
+    return a.card && a.depth > b.depth;
+  });
+  for (const Root& r : roots) {
+    Object& o = r.canvas->object();
+    float alpha = 1;
+    bool blocked = false, interactable = true;
+    if (auto* g = o.get_component<PanelGroup>()) {
+      alpha = g->alpha;
+      blocked = !g->blocksRaycasts;
+      interactable = g->interactable;
+      if (alpha <= 0.001f) continue;
+    }
+    for (auto& c : o.components()) {
+      auto* w = dynamic_cast<Widget*>(c.get());
+      if (!w || !c->alive()) continue;
+      w->screen_rect = r.px;
+      w->screen_scale = r.scale;
+      if (!w->enabled()) continue;
+      w->draw_order = static_cast<int>(items_.size());
+      items_.push_back({w, alpha, blocked, interactable, r.canvas});
+    }
+    for (Object* ch : o.children())
+      walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas);
+  }
+}
+
+void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
+                    bool interactable, const Canvas* canvas) {
+  if (!o->alive() || !o->activeInHierarchy()) return;
+  if (auto* c = o->get_component<Canvas>(); c && c->follow) return;  // a root of its own
+  Rect r = parent_px;
+  if (Widget* w0 = first_widget(*o)) {
+    float w = w0->rect.w * scale, h = w0->rect.h * scale;
+    r = {parent_px.x + w0->anchor.x * parent_px.w + w0->rect.x * scale - w0->pivot.x * w,
+         parent_px.y + w0->anchor.y * parent_px.h + w0->rect.y * scale - w0->pivot.y * h, w, h};
+  }
+  if (auto* g = o->get_component<PanelGroup>(); g && g->enabled()) {
+    alpha *= g->alpha;
+    if (g->alpha <= 0.001f) return;
+    if (!g->blocksRaycasts) blocked = true;
+    if (!g->interactable) interactable = false;
+  }
+  for (auto& c : o->components()) {
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (!w || !c->alive()) continue;
+    w->screen_rect = r;
+    w->screen_scale = scale;
+    if (!w->enabled()) continue;
+    w->draw_order = static_cast<int>(items_.size());
+    items_.push_back({w, alpha, blocked, interactable, canvas});
+  }
+  for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas);
+}
+
+Widget* UiLayout::hit_test(Vec2 point) const {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+    if (takes_pointer(*it) && it->widget->screen_rect.contains(point)) return it->widget;
+  return nullptr;
+}
+
+namespace {
+
+// The control a press on `hit` goes to: the first selectable on its object or above it, up to
+// its canvas.
+Selectable* control_of(Widget* hit) {
+  for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {
+    if (auto* s = o->get_component<Selectable>(); s && s->enabled()) return s;
+    if (o->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void hover_chain(Widget* hit, std::vector<Widget*>& out) {
+  for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {
+    for (auto& c : o->components())
+      if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->alive() && w->draw_order >= 0)
+        out.push_back(w);
+    if (o->get_component<Canvas>()) break;
+  }
+}
+
+void drag_slider(Slider& s, Vec2 pos) {
+  const Rect& r = s.screen_rect;
+  if (r.w <= 0) return;
+  float t = std::clamp((pos.x - r.x) / r.w, 0.f, 1.f);
+  s.set_value(s.minValue + t * (s.maxValue - s.minValue));
+}
+
+void activate(Selectable& s) {
+  if (auto* b = dynamic_cast<Button*>(&s)) {
+    b->Click();
+  } else if (auto* t = dynamic_cast<Toggle*>(&s)) {
+    if (t->clickable()) t->set_isOn(!t->isOn());
+  } else if (auto* d = dynamic_cast<Dropdown*>(&s)) {
+    if (d->clickable() && !d->options.empty())
+      d->set_value((d->value() + 1) % static_cast<int>(d->options.size()));
+  }
+}
+
+}  // namespace
+
+Selectable* PointerDispatch::pressed() const { return pressed_.get(); }
+
+void PointerDispatch::reset() {
+  hovered_.clear();
+  pressed_.reset();
+  was_down_ = false;
+  over_ui_ = false;
+}
+
+void PointerDispatch::update(const UiLayout& layout, Vec2 pos, bool down, bool present,
+                             bool cancel) {
+  Widget* hit = present ? layout.hit_test(pos) : nullptr;
+  over_ui_ = hit != nullptr;
+
+  std::vector<Widget*> chain;
+  hover_chain(hit, chain);
+  std::vector<Ref<Widget>> old;
+  old.swap(hovered_);
+  for (auto& r : old) {
+    Widget* w = r.get();
+    if (w && std::find(chain.begin(), chain.end(), w) == chain.end()) {
+      w->hovered = false;
+      w->onPointerExit.invoke();
+    }
+  }
+  for (Widget* w : chain) {
+    bool was = std::any_of(old.begin(), old.end(), [w](const Ref<Widget>& r) { return r == w; });
+    hovered_.emplace_back(w);
+    if (!was) {
+      w->hovered = true;
+      w->onPointerEnter.invoke();
+    }
+  }
+
+  Selectable* target = control_of(hit);
+  if (cancel && pressed_) {
+    pressed_->pressed = false;
+    pressed_.reset();
+  }
+  if (down && !was_down_ && !cancel) {
+    if (target && target->clickable()) {
+      pressed_.reset(target);
+      target->pressed = true;
+      if (auto* s = dynamic_cast<Slider*>(target)) drag_slider(*s, pos);
+    }
+  } else if (down && pressed_) {
+    Selectable* p = pressed_.get();
+    if (auto* s = dynamic_cast<Slider*>(p)) {
+      if (s->clickable()) drag_slider(*s, pos);
+    } else {
+      p->pressed = p == target;
+    }
+  } else if (!down && pressed_) {
+    Selectable* p = pressed_.get();
+    p->pressed = false;
+    pressed_.reset();
+    if (p == target) activate(*p);
+  }
+  was_down_ = down;
+}
+
+}  // namespace engine

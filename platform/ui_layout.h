@@ -1,0 +1,90 @@
+// Widget layout, hit testing and pointer dispatch for a window backend; no window needed.
+//
+// Every frame the layout walks each root canvas and computes the widgets' screen rectangles:
+// - A screen canvas (no `follow`) covers the whole window. Canvas units map to pixels by
+//   scale = min(width / 1280, height / 720), so a 1280 x 720 reference layout fills a window of
+//   that shape and widgets anchored to an edge stay at that edge on any other shape.
+// - A card canvas (`follow` set) is centred on the followed object's world position (plus
+//   `world_offset`) as the main camera sees it, offset by its rect's x and y and sized by its
+//   rect's width and height, at followScale x the screen scale. Cards the camera cannot see are
+//   not shown.
+// - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
+//   scaled. An object's rectangle is that of its first widget; further widgets on the same object
+//   share it. Objects without a widget pass their parent's rectangle on.
+// Canvases are drawn by sortOrder; at equal sortOrder cards come before screen canvases and
+// farther cards before nearer ones.
+#pragma once
+
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace engine {
+
+class World;
+class Object;
+class Widget;
+class Canvas;
+class Selectable;
+struct Screen;
+
+// One widget to draw, in back-to-front order.
+struct UiDrawItem {
+  Widget* widget = nullptr;
+  float alpha = 1;          // product of the panel groups above it
+  bool blocked = false;     // under a panel group that lets the pointer through
+  bool interactable = true; // no panel group above it switches interaction off
+  const Canvas* canvas = nullptr;
+};
+
+class UiLayout {
+ public:
+  static constexpr float kReferenceWidth = 1280;
+  static constexpr float kReferenceHeight = 720;
+
+  // Lays out every widget of the world for a screen of the given size in pixels.
+  void update(World& world, const Screen& screen);
+
+  // Visible widgets, back to front.
+  const std::vector<UiDrawItem>& items() const { return items_; }
+  // Pixels per canvas unit of the screen canvas.
+  float scale() const { return scale_; }
+
+  // The topmost visible widget under a point (pixels, origin top-left) that takes the pointer:
+  // a label, image or control with raycastTarget set and no pass-through panel group above it.
+  // Canvases and panel groups themselves are never hit. Null when the point is over the world.
+  Widget* hit_test(Vec2 point) const;
+
+ private:
+  void walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
+            bool interactable, const Canvas* canvas);
+
+  std::vector<UiDrawItem> items_;
+  float scale_ = 1;
+};
+
+// Turns one pointer (the mouse, or the first finger) into widget events: hover enter and exit,
+// pressed state, clicks on release over the same control, slider drags, toggles and drop-downs.
+class PointerDispatch {
+ public:
+  // Call once per frame after the layout. `pos` in pixels, origin top-left; `present` false when
+  // the pointer has left the window; `cancel` drops a press without a click (a second finger).
+  void update(const UiLayout& layout, Vec2 pos, bool down, bool present = true,
+              bool cancel = false);
+
+  // The pointer is over a widget; the world under it should not take the press.
+  bool over_ui() const { return over_ui_; }
+  // The control being pressed, if any.
+  Selectable* pressed() const;
+  // Forgets every widget (before the world is cleared or replaced).
+  void reset();
+
+ private:
+  std::vector<Ref<Widget>> hovered_;
+  Ref<Selectable> pressed_;
+  bool was_down_ = false;
+  bool over_ui_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// Retained widgets: labels, buttons, images with fill, sliders, toggles, drop-downs, panel groups.
+// Each is a component with a rectangle in canvas units; a canvas is screen-space or follows a
+// point of the world. The headless backend keeps them as data; a window backend draws them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Widget : public Component {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+
+  Rect rect;            // relative to the parent widget: offset from the anchor point, and size
+  Vec2 anchor{0, 0};    // point of the parent rect (0..1 of its size) the offset starts from
+  Vec2 pivot{0, 0};     // point of this rect (0..1 of its size) placed there
+  bool raycastTarget = true;
+  Event onPointerEnter, onPointerExit;
+
+  // Computed by the layout pass: where the widget is on the screen, in pixels, origin top-left.
+  Rect screen_rect;
+  float screen_scale = 1;  // canvas units to pixels
+  bool hovered = false;
+  bool pressed = false;
+  int draw_order = 0;
+  // Visible: on an active object, enabled, and not under a hidden panel group.
+  bool visible() const;
+};
+
+// Root of a widget tree.
+class Canvas : public Widget {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  Ref<Object> follow;      // a world-space card floats over this object
+  Vec3 world_offset;       // added to the followed object's position
+  int sortOrder = 0;
+  float followScale = 1;   // size of a floating card relative to the screen canvas
+};
+
+class Text : public Widget {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  std::string text;
+  Color color{0.1f, 0.1f, 0.1f, 1};
+  float fontSize = 18;
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+  bool text_is_none = false;  // the last text set was none
+  uint64_t revision = 0;      // bumped on every change, for backends that cache glyph runs
+  void set_text(std::string_view t) {
+    if (text != t || text_is_none) {
+      text.assign(t);
+      text_is_none = false;
+      ++revision;
+    }
+  }
+  void set_none() {
+    if (!text.empty() || !text_is_none) {
+      text.clear();
+      text_is_none = true;
+      ++revision;
+    }
+  }
+};
+
+class Image : public Widget {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  std::string sprite;   // name of a sprite of the data folder; empty: a plain rectangle
+  Color color{1, 1, 1, 1};
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount() const { return fill_; }
+  void set_fillAmount(float v) { fill_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  float cornerRadius = 6;
+
+ private:
+  float fill_ = 1;
+};
+
+class Selectable : public Widget {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  bool interactable = true;
+  // Interactable and visible: what a player can press.
+  bool clickable() const;
+};
+
+class Button : public Selectable {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  Event onClick;
+  Color normalColor{1, 1, 1, 1}, highlightedColor{0.92f, 0.95f, 1, 1},
+      pressedColor{0.78f, 0.82f, 0.9f, 1}, disabledColor{0.7f, 0.7f, 0.7f, 0.6f};
+  // A click as a player makes it: ignored unless clickable. Returns whether it was taken.
+  bool Click();
+};
+
+class Slider : public Selectable {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  float minValue = 0, maxValue = 1;
+  bool wholeNumbers = false;
+  Event onValueChanged;
+  float value() const { return value_; }
+  void set_value(float v);
+  void set_range(float lo, float hi);
+  float normalizedValue() const {
+    return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0;
+  }
+  Color fillColor{0.35f, 0.75f, 0.35f, 1};
+
+ private:
+  float value_ = 0;
+};
+
+class Toggle : public Selectable {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  Event onValueChanged;
+  bool isOn() const { return on_; }
+  void set_isOn(bool v) {
+    if (v != on_) {
+      on_ = v;
+      onValueChanged.invoke();
+    }
+  }
+
+ private:
+  bool on_ = false;
+};
+
+class Dropdown : public Selectable {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  std::vector<std::string> options;
+  Event onValueChanged;
+  int value() const { return value_; }
+  // Raises the change event only when the new value differs.
+  void set_value(int v) {
+    if (v != value_) {
+      value_ = v;
+      onValueChanged.invoke();
+    }
+  }
+
+ private:
+  int value_ = 0;
+};
+
+// A container with an alpha and a flag that blocks input; hidden means alpha 0, not blocking.
+class PanelGroup : public Widget {
+ public:
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  bool interactable = true;
+};
+
+}  // namespace engine
