@@ -16,16 +16,8 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-constexpr uint64_t kPow10[] = {1ull,
-                               10ull,
-                               100ull,
-                               1000ull,
-                               10000ull,
-                               100000ull,
-                               1000000ull,
-                               10000000ull,
-                               100000000ull,
-                               1000000000ull};
+constexpr uint64_t kPow10[] = {1ull,      10ull,      100ull,      1000ull,      10000ull,
+                               100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull};
 
 // 5^k for k where 5^k can divide a 53-bit significand.
 constexpr uint64_t kPow5[] = {1ull,
@@ -170,8 +162,8 @@ size_t put_special(char* buf, double value) {
 
 // General layout of the significant digits `digits` (no trailing zeros) with decimal exponent x:
 // exponent form when x >= sci_from or x < -4, at least two exponent digits.
-size_t put_general(char* buf, bool neg, const char* digits, int ndig, int x, int sci_from,
-                   char dec, char exp_char) {
+size_t put_general(char* buf, bool neg, const char* digits, int ndig, int x, int sci_from, char dec,
+                   char exp_char) {
   char* out = buf;
   if (neg) *out++ = '-';
   if (x >= sci_from || x < -4) {
@@ -262,8 +254,12 @@ size_t put_fixed(char* buf, double value, int d, char dec, char group) {
 
 std::atomic<CultureId> g_current{CultureId::en_US};
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -400,9 +396,13 @@ const Culture& Culture::get(CultureId id) {
   return kCultures[2];
 }
 
-const Culture& Culture::current() { return get(g_current.load(std::memory_order_relaxed)); }
+const Culture& Culture::current() {
+  return get(g_current.load(std::memory_order_relaxed));
+}
 
-void Culture::set_current(CultureId id) { g_current.store(id, std::memory_order_relaxed); }
+void Culture::set_current(CultureId id) {
+  g_current.store(id, std::memory_order_relaxed);
+}
 
 bool Culture::from_name(std::string_view name, CultureId& out) {
   char norm[16];
@@ -463,7 +463,9 @@ size_t Culture::format_to(char* buf, size_t cap, double value, std::string_view 
   return n;
 }
 
-std::string Culture::default_text(double value) const { return format(value, "G15"); }
+std::string Culture::default_text(double value) const {
+  return format(value, "G15");
+}
 
 std::string Culture::default_text(float value) const {
   return format(static_cast<double>(value), "G7");
@@ -477,8 +479,12 @@ bool Culture::parse(std::string_view text, float& out) const {
   return parse_number(text, decimal_, group_, out);
 }
 
-std::string shortest_text(double value) { return shortest(value, 15); }
+std::string shortest_text(double value) {
+  return shortest(value, 15);
+}
 
-std::string shortest_text(float value) { return shortest(value, 7); }
+std::string shortest_text(float value) {
+  return shortest(value, 7);
+}
 
 }  // namespace engine

@@ -40,7 +40,7 @@ class Culture {
   // fit or the format is unknown.
   size_t format_to(char* buf, size_t cap, double value, std::string_view format) const;
 
-  // General text with up to 15 significant digits ("G15"): 0.1, 1234.5, 1E+20, 1.23456789012346E+17.
+  // General text with up to 15 significant digits ("G15"): 0.1, 1234.5, 1.23456789012346E+17.
   std::string default_text(double value) const;
   // General text with up to 7 significant digits ("G7"): 3.4, 1.677722E+07.
   std::string default_text(float value) const;
