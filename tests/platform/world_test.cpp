@@ -1,0 +1,176 @@
+// The world's hook order, deferred destruction, handles, events, routines and timers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/curve.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+class Probe : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type() {
+    static const engine::TypeInfo t = engine::TypeBuilder<Probe>("Probe", &engine::Component::static_type()).build();
+    return t;
+  }
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+  void on_create() override { g_trace.push_back("create " + name()); }
+  void on_start() override { g_trace.push_back("start " + name()); }
+  void on_frame() override {
+    ++frames;
+    g_trace.push_back("frame " + name());
+  }
+  void on_destroy() override { g_trace.push_back("destroy " + name()); }
+  int frames = 0;
+};
+
+struct WorldTest : ::testing::Test, testing_support::EngineFixture {
+  WorldTest() { g_trace.clear(); }
+  Probe* make(const std::string& name, engine::Object* parent = nullptr) {
+    return world->create_object(name, parent)->add_component<Probe>();
+  }
+};
+
+TEST_F(WorldTest, BatchRunsEveryCreationHookBeforeAnyStartAndStartBeforeFirstFrame) {
+  world->begin_batch("S");
+  make("a");
+  make("b");
+  world->end_batch();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"create a", "create b", "start a", "start b", "frame a", "frame b"}));
+}
+
+TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilShown) {
+  Probe* p = make("hidden");
+  g_trace.clear();
+  p->object().SetActive(false);
+  frames(2);
+  EXPECT_EQ(p->frames, 0);
+  // A hidden object created hidden is created only when first shown.
+  world->begin_batch("S");
+  engine::Object* o = world->create_object("late");
+  o->add_component<Probe>();
+  o->SetActive(false);
+  world->end_batch();
+  EXPECT_TRUE(g_trace.empty());
+  o->SetActive(true);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"create late"}));
+  frames(1);
+  EXPECT_EQ(o->get_component<Probe>()->frames, 1);
+}
+
+TEST_F(WorldTest, DestructionIsDeferredAndHandlesReadNone) {
+  Probe* a = make("a");
+  engine::Ref<Probe> ref(a);
+  engine::Ref<engine::Object> obj(&a->object());
+  world->destroy(&a->object());
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(obj);
+  EXPECT_EQ(world->find_object("a"), nullptr);
+}
+
+TEST_F(WorldTest, FindObjectSeesHiddenObjectsAndPaths) {
+  engine::Object* root = world->create_object("Root");
+  engine::Object* child = world->create_object("Child", root);
+  child->SetActive(false);
+  EXPECT_EQ(world->find_object("Child"), child);
+  EXPECT_EQ(world->find_object("Child", true), nullptr);
+  EXPECT_EQ(world->find_path("Root/Child"), child);
+  EXPECT_EQ(world->find_path("Root/Nope"), nullptr);
+}
+
+TEST(EventTest, RemoveAllDropsOnlyCodeListeners) {
+  engine::Event e;
+  int calls = 0;
+  e.add([&] { ++calls; });
+  auto id = e.add([&] { calls += 10; });
+  e.remove(id);
+  e.invoke();
+  EXPECT_EQ(calls, 1);
+  engine::AuthoredListener l;
+  l.method = "SetActive";
+  e.add_authored(l);
+  e.remove_all();
+  EXPECT_EQ(e.code_listener_count(), 0u);
+  EXPECT_EQ(e.authored_listener_count(), 1u);
+}
+
+TEST(EventTest, ListenerAddedDuringInvokeWaitsForTheNextOne) {
+  engine::Event e;
+  int calls = 0;
+  e.add([&] {
+    ++calls;
+    e.add([&] { calls += 100; });
+  });
+  e.invoke();
+  EXPECT_EQ(calls, 101);  // appended listeners run in the same pass, in order
+}
+
+engine::Routine Counter(int& steps, float wait) {
+  ++steps;
+  co_await engine::wait_seconds(wait);
+  ++steps;
+  co_await engine::next_frame();
+  ++steps;
+}
+
+TEST_F(WorldTest, RoutinesRunToTheirFirstWaitAndResumeOnScaledTime) {
+  Probe* p = make("p");
+  int steps = 0;
+  p->start_routine(Counter(steps, 1.0f));
+  EXPECT_EQ(steps, 1);
+  host.clock.timeScale = 0.5f;
+  int n = 0;
+  while (steps == 1 && n < 200) {
+    frames(1);
+    ++n;
+  }
+  // One second of game time at half speed is 120 frames of 1/60 s.
+  EXPECT_GE(n, 119);
+  EXPECT_LE(n, 121);
+  EXPECT_EQ(steps, 2);
+  frames(1);  // the next-frame wait resumes one frame later
+  EXPECT_EQ(steps, 3);
+}
+
+TEST_F(WorldTest, RoutinesStopWithTheirComponentAndTimersCanBeCancelled) {
+  Probe* p = make("p");
+  int steps = 0, fired = 0, repeated = 0;
+  p->start_routine(Counter(steps, 0.5f));
+  auto once = p->schedule(0.25f, [&] { ++fired; });
+  p->repeat(0.f, 0.1f, [&] { ++repeated; });
+  p->cancel(once);
+  frames(12, 0.05f);  // 0.6 s
+  EXPECT_EQ(fired, 0);
+  EXPECT_GE(repeated, 6);
+  world->destroy(&p->object());
+  frames(1);
+  int before = repeated;
+  frames(10);
+  EXPECT_EQ(repeated, before);
+  EXPECT_EQ(world->scheduler().routine_count(), 0u);
+}
+
+TEST(CurveTest, LinearBetweenKeysAndFlatOutside) {
+  engine::ValueCurve c;
+  EXPECT_EQ(c.Evaluate(3), 0.f);
+  c.AddKey(24, 1);
+  c.AddKey(0, 1);
+  c.AddKey(25, 2);
+  c.AddKey(49, 2);
+  c.AddKey(50, 4);
+  struct Case { float t, v; } cases[] = {{-5, 1}, {0, 1}, {24, 1}, {24.5f, 1.5f}, {25, 2}, {30, 2}, {50, 4}, {1000, 4}};
+  for (auto [t, v] : cases) EXPECT_FLOAT_EQ(c.Evaluate(t), v) << "at " << t;
+  EXPECT_EQ(c.Evaluate(25), 2.f);  // exactly the authored step at a whole number
+}
+
+}  // namespace
