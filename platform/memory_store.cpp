@@ -7,28 +7,40 @@ namespace engine {
 
 namespace {
 
-bool same(int32_t a, int32_t b) { return a == b; }
-bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool same(const std::string& a, std::string_view b) { return a == b; }
+bool same(int32_t a, int32_t b) {
+  return a == b;
+}
+bool same(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool same(const std::string& a, std::string_view b) {
+  return a == b;
+}
 
-void assign(int32_t& to, int32_t v) { to = v; }
-void assign(float& to, float v) { to = v; }
-void assign(std::string& to, std::string_view v) { to.assign(v); }
+void assign(int32_t& to, int32_t v) {
+  to = v;
+}
+void assign(float& to, float v) {
+  to = v;
+}
+void assign(std::string& to, std::string_view v) {
+  to.assign(v);
+}
 
 template <typename T, typename Arg>
-bool put(StoreEntries::Map& map, std::string_view key, Arg v) {
+StoreEntries::Node* put(StoreEntries::Map& map, std::string_view key, Arg v) {
   auto it = map.find(key);
   if (it == map.end()) {
-    map.emplace(std::string(key), StoreValue(std::in_place_type<T>, v));
-    return true;
+    return &*map.emplace(std::string(key), StoreEntry{StoreValue(std::in_place_type<T>, v)}).first;
   }
-  if (T* current = std::get_if<T>(&it->second)) {
-    if (same(*current, v)) return false;
+  StoreValue& value = it->second.value;
+  if (T* current = std::get_if<T>(&value)) {
+    if (same(*current, v)) return nullptr;
     assign(*current, v);
-    return true;
+  } else {
+    value.template emplace<T>(v);
   }
-  it->second.template emplace<T>(v);
-  return true;
+  return &*it;
 }
 
 template <typename T>
@@ -41,7 +53,12 @@ const T* get(const StoreEntries& entries, std::string_view key) {
 
 const StoreValue* StoreEntries::find(std::string_view key) const {
   auto it = map_.find(key);
-  return it == map_.end() ? nullptr : &it->second;
+  return it == map_.end() ? nullptr : &it->second.value;
+}
+
+StoreEntries::Node* StoreEntries::node(std::string_view key) {
+  auto it = map_.find(key);
+  return it == map_.end() ? nullptr : &*it;
 }
 
 std::optional<StoreType> StoreEntries::type_of(std::string_view key) const {
@@ -65,9 +82,13 @@ std::string StoreEntries::get_text(std::string_view key, std::string_view fallba
   return v ? *v : std::string(fallback);
 }
 
-bool StoreEntries::set_int(std::string_view key, int32_t v) { return put<int32_t>(map_, key, v); }
-bool StoreEntries::set_float(std::string_view key, float v) { return put<float>(map_, key, v); }
-bool StoreEntries::set_text(std::string_view key, std::string_view v) {
+StoreEntries::Node* StoreEntries::set_int(std::string_view key, int32_t v) {
+  return put<int32_t>(map_, key, v);
+}
+StoreEntries::Node* StoreEntries::set_float(std::string_view key, float v) {
+  return put<float>(map_, key, v);
+}
+StoreEntries::Node* StoreEntries::set_text(std::string_view key, std::string_view v) {
   return put<std::string>(map_, key, v);
 }
 
@@ -81,7 +102,7 @@ bool StoreEntries::erase(std::string_view key) {
 std::vector<std::string> StoreEntries::keys() const {
   std::vector<std::string> out;
   out.reserve(map_.size());
-  for (const auto& [key, value] : map_) out.push_back(key);
+  for (const auto& [key, entry] : map_) out.push_back(key);
   return out;
 }
 

@@ -1,4 +1,5 @@
-// The store's values held in memory, and the store that keeps nothing else (tests, --store :memory:).
+// The store's values held in memory, and the store that keeps nothing else (tests, --store
+// :memory:).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +18,20 @@ namespace engine {
 // One stored value; the index of the alternative is its StoreType.
 using StoreValue = std::variant<int32_t, float, std::string>;
 
-inline StoreType type_of(const StoreValue& v) { return static_cast<StoreType>(v.index()); }
+inline StoreType type_of(const StoreValue& v) {
+  return static_cast<StoreType>(v.index());
+}
+
+struct StoreEntry {
+  StoreValue value;
+  bool dirty = false;  // changed since it was last written out (stores that write changes use it)
+};
 
 // The sorted map behind both stores. Lookups by string_view do not allocate.
 class StoreEntries {
  public:
-  using Map = std::map<std::string, StoreValue, std::less<>>;
+  using Map = std::map<std::string, StoreEntry, std::less<>>;
+  using Node = Map::value_type;  // stays at one address until its key is erased
 
   const StoreValue* find(std::string_view key) const;
   bool has(std::string_view key) const { return map_.find(key) != map_.end(); }
@@ -32,12 +41,13 @@ class StoreEntries {
   float get_float(std::string_view key, float fallback) const;
   std::string get_text(std::string_view key, std::string_view fallback) const;
 
-  // Each set returns false when the key already held exactly this value (floats compared by their
-  // bits) and type, so callers can tell a real change.
-  bool set_int(std::string_view key, int32_t v);
-  bool set_float(std::string_view key, float v);
-  bool set_text(std::string_view key, std::string_view v);
+  // Each set returns the key's node, or null when the key already held exactly this value
+  // (floats compared by their bits) and type, so callers can tell a real change.
+  Node* set_int(std::string_view key, int32_t v);
+  Node* set_float(std::string_view key, float v);
+  Node* set_text(std::string_view key, std::string_view v);
 
+  Node* node(std::string_view key);
   // False when the key was missing.
   bool erase(std::string_view key);
   void clear() { map_.clear(); }

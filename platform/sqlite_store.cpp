@@ -3,11 +3,15 @@
 #include "platform/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -91,10 +95,13 @@ bool move_aside(const std::string& path, std::string& aside, std::string& error)
 // Runs PASSIVE checkpoints on its own connection and thread when asked, and once when it stops.
 class WalCheckpointer {
  public:
-  explicit WalCheckpointer(std::string path)
-      : path_(std::move(path)), thread_([this] { run(); }) {}
+  WalCheckpointer(std::string path, Durability d)
+      : path_(std::move(path)), durability_(d), thread_([this] { run(); }) {}
+  ~WalCheckpointer() { stop(); }
 
-  ~WalCheckpointer() {
+  // Runs the last checkpoint and waits for the thread to end.
+  void stop() {
+    if (!thread_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -121,14 +128,21 @@ class WalCheckpointer {
 
  private:
   void run() {
+#ifdef __linux__
+    // Background work: let the frame loop have the core first when both want it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       fail(std::string("cannot open a checkpoint connection: ") + sqlite3_errmsg(db));
       sqlite3_close(db);
       db = nullptr;
     } else {
       sqlite3_busy_timeout(db, 1000);  // off the frame loop: waiting here costs nothing
+      // A checkpoint syncs the file before the WAL may be reused only when synchronous is on.
+      run_sql(db, durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                  : "PRAGMA synchronous=NORMAL");
     }
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -163,6 +177,7 @@ class WalCheckpointer {
   }
 
   std::string path_;
+  Durability durability_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool requested_ = false;
@@ -176,10 +191,10 @@ SqliteStore::SqliteStore(std::string path, Log& log, Durability d)
     : path_(std::move(path)), log_(log), durability_(d) {}
 
 SqliteStore::~SqliteStore() {
-  checkpointer_.reset();
-  if (db_) {
+  if (checkpointer_) {
+    checkpointer_->stop();
     report_background_errors();
-    sqlite3_wal_hook(db_, nullptr, nullptr);
+    checkpointer_.reset();
   }
   for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, delete_one_, delete_every_})
     sqlite3_finalize(stmt);
@@ -198,10 +213,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
     }
   }
   for (int attempt = 0;; ++attempt) {
-    std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, d));
-    std::optional<OpenError> error = store->connect();
-    if (!error) return store;
-    store.reset();
+    std::optional<OpenError> error = foreign_file(path);
+    if (!error) {
+      std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, d));
+      error = store->connect();
+      if (!error) return store;
+    }
     if (!error->corrupt || attempt > 0) {
       log.error("Cannot open the save file '" + path + "': " + error->reason);
       return nullptr;
@@ -217,13 +234,29 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
   }
 }
 
+// SQLite would drop the WAL beside a file too short to be a database before it says so; a file
+// without the SQLite header is recognised here first, so it moves aside as found.
+std::optional<SqliteStore::OpenError> SqliteStore::foreign_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;  // new, or not readable: the connection will tell
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0) return std::nullopt;  // empty: a fresh database
+  if (in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0)
+    return std::nullopt;
+  return OpenError{true, "not an SQLite database"};
+}
+
 std::optional<SqliteStore::OpenError> SqliteStore::connect() {
   auto failure = [this](int rc, const std::string& what) {
     return OpenError{is_corruption(rc), what + ": " + sqlite3_errmsg(db_)};
   };
-  int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  // A WAL left by a process that was killed is folded in while the game starts up.
+  std::error_code ec;
+  const bool left_wal = fs::file_size(path_ + "-wal", ec) > 0 && !ec;
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return failure(rc, "cannot open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -246,8 +279,10 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
                "'; saves remain atomic, but each one is slower.");
   }
   rc = run_sql(db_, durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
-                                                : "PRAGMA synchronous=NORMAL");
+                                                    : "PRAGMA synchronous=NORMAL");
   if (rc == SQLITE_OK) rc = run_sql(db_, "PRAGMA wal_autocheckpoint=0");
+  // A WAL that grew during a burst of saves is cut back to this size when it starts afresh.
+  if (rc == SQLITE_OK) rc = run_sql(db_, "PRAGMA journal_size_limit=4194304");
   if (rc != SQLITE_OK) return failure(rc, "cannot configure");
   rc = run_sql(db_, kCreateTable);
   if (rc != SQLITE_OK) return failure(rc, "cannot create the table");
@@ -265,11 +300,13 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
   for (auto [stmt, sql] : statements) {
     rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     // The table exists, so a statement that does not compile means a table of another shape.
-    if (rc != SQLITE_OK) return OpenError{true, std::string("unexpected table: ") + sqlite3_errmsg(db_)};
+    if (rc != SQLITE_OK)
+      return OpenError{true, std::string("unexpected table: ") + sqlite3_errmsg(db_)};
   }
 
-  checkpointer_ = std::make_unique<WalCheckpointer>(path_);
+  checkpointer_ = std::make_unique<WalCheckpointer>(path_, durability_);
   sqlite3_wal_hook(db_, &SqliteStore::on_wal_commit, this);
+  if (left_wal) checkpointer_->request();
   return std::nullopt;
 }
 
@@ -291,7 +328,7 @@ std::optional<SqliteStore::OpenError> SqliteStore::load() {
     std::string_view key(key_text ? key_text : "", sqlite3_column_bytes(stmt, 0));
     const int kind = sqlite3_column_type(stmt, 2);
     bool ok = false;
-    switch (sqlite3_column_int64(stmt, 1)) {
+    switch (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 1) : -1) {
       case static_cast<int>(StoreType::Int): {
         const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
         ok = kind == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
@@ -311,8 +348,8 @@ std::optional<SqliteStore::OpenError> SqliteStore::load() {
       case static_cast<int>(StoreType::Text): {
         ok = kind == SQLITE_TEXT;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        if (ok) entries_.set_text(key, std::string_view(text ? text : "",
-                                                        sqlite3_column_bytes(stmt, 2)));
+        if (ok)
+          entries_.set_text(key, std::string_view(text ? text : "", sqlite3_column_bytes(stmt, 2)));
         break;
       }
       default:
@@ -326,35 +363,46 @@ std::optional<SqliteStore::OpenError> SqliteStore::load() {
   }
   if (skipped > 0) {
     log_.error("The save file '" + path_ + "' has " + std::to_string(skipped) +
-               " unreadable entries (the first is key '" + first_skipped +
-               "'); they are ignored.");
+               " unreadable entries (the first is key '" + first_skipped + "'); they are ignored.");
   }
   return std::nullopt;
 }
 
-void SqliteStore::mark_dirty(std::string_view key) {
-  if (!dirty_.contains(key)) dirty_.emplace(key);
+void SqliteStore::mark_dirty(StoreEntries::Node* node) {
+  if (!node) return;  // the same value again
+  if (!node->second.dirty) {
+    node->second.dirty = true;
+    dirty_.push_back(node);
+  }
+  if (!deleted_.empty()) {
+    if (auto it = deleted_.find(node->first); it != deleted_.end()) deleted_.erase(it);
+  }
 }
 
 void SqliteStore::set_int(std::string_view key, int32_t v) {
-  if (entries_.set_int(key, v)) mark_dirty(key);
+  mark_dirty(entries_.set_int(key, v));
 }
 
 void SqliteStore::set_float(std::string_view key, float v) {
-  if (entries_.set_float(key, v)) mark_dirty(key);
+  mark_dirty(entries_.set_float(key, v));
 }
 
 void SqliteStore::set_text(std::string_view key, std::string_view v) {
-  if (entries_.set_text(key, v)) mark_dirty(key);
+  mark_dirty(entries_.set_text(key, v));
 }
 
 void SqliteStore::delete_key(std::string_view key) {
-  if (entries_.erase(key)) mark_dirty(key);
+  StoreEntries::Node* node = entries_.node(key);
+  if (!node) return;
+  if (node->second.dirty) std::erase(dirty_, node);
+  deleted_.emplace(key);
+  entries_.erase(key);
 }
 
 void SqliteStore::delete_all() {
   entries_.clear();
   dirty_.clear();
+  deleted_.clear();
   cleared_ = true;
 }
 
@@ -374,7 +422,7 @@ int SqliteStore::write_row(const std::string& key, const StoreValue& value) {
 
 bool SqliteStore::flush() {
   report_background_errors();
-  if (dirty_.empty() && !cleared_) {
+  if (dirty_.empty() && deleted_.empty() && !cleared_) {
     rows_written_ = 0;
     return true;
   }
@@ -384,13 +432,13 @@ bool SqliteStore::flush() {
     rc = step(delete_every_);
     rows += sqlite3_changes(db_);
   }
+  for (auto it = deleted_.begin(); rc == SQLITE_DONE && it != deleted_.end(); ++it) {
+    sqlite3_bind_text(delete_one_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+    rc = step(delete_one_);
+    rows += sqlite3_changes(db_);
+  }
   for (auto it = dirty_.begin(); rc == SQLITE_DONE && it != dirty_.end(); ++it) {
-    if (const StoreValue* value = entries_.find(*it)) {
-      rc = write_row(*it, *value);
-    } else {
-      sqlite3_bind_text(delete_one_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
-      rc = step(delete_one_);
-    }
+    rc = write_row((*it)->first, (*it)->second.value);
     rows += sqlite3_changes(db_);
   }
   if (rc == SQLITE_DONE) rc = step(commit_);
@@ -403,13 +451,17 @@ bool SqliteStore::flush() {
                "; the changes are kept in memory and the next save tries again.");
     return false;
   }
+  for (StoreEntries::Node* node : dirty_) node->second.dirty = false;
   dirty_.clear();
+  deleted_.clear();
   cleared_ = false;
   rows_written_ = rows;
   return true;
 }
 
-int SqliteStore::checkpoints_run() const { return checkpointer_ ? checkpointer_->done() : 0; }
+int SqliteStore::checkpoints_run() const {
+  return checkpointer_ ? checkpointer_->done() : 0;
+}
 
 void SqliteStore::report_background_errors() {
   if (!checkpointer_) return;
@@ -418,8 +470,15 @@ void SqliteStore::report_background_errors() {
 }
 
 int SqliteStore::on_wal_commit(void* self, sqlite3*, const char*, int pages) {
+  // Ask once per `checkpoint_pages_` of growth: while saves follow each other closely the
+  // checkpoint cannot catch up and the WAL keeps growing, and asking after every commit would only
+  // keep the disk busy. Once a checkpoint has caught up, the next write starts the WAL afresh.
   auto* store = static_cast<SqliteStore*>(self);
-  if (pages >= store->checkpoint_pages_ && store->checkpointer_) store->checkpointer_->request();
+  if (pages < store->wal_pages_at_request_) store->wal_pages_at_request_ = 0;
+  if (pages - store->wal_pages_at_request_ >= store->checkpoint_pages_ && store->checkpointer_) {
+    store->wal_pages_at_request_ = pages;
+    store->checkpointer_->request();
+  }
   return SQLITE_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory_store.h"
 #include "platform/store.h"
@@ -77,9 +78,10 @@ class SqliteStore final : public KeyValueStore {
   };
 
   SqliteStore(std::string path, Log& log, Durability d);
+  static std::optional<OpenError> foreign_file(const std::string& path);
   std::optional<OpenError> connect();
   std::optional<OpenError> load();
-  void mark_dirty(std::string_view key);
+  void mark_dirty(StoreEntries::Node* node);
   int write_row(const std::string& key, const StoreValue& value);
   void report_background_errors();
   static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
@@ -95,11 +97,14 @@ class SqliteStore final : public KeyValueStore {
   sqlite3_stmt* delete_one_ = nullptr;
   sqlite3_stmt* delete_every_ = nullptr;
 
+  // Since the last flush: the entries changed, the keys deleted, and whether all were deleted.
   StoreEntries entries_;
-  std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last flush
-  bool cleared_ = false;                      // delete_all() since the last flush
+  std::vector<StoreEntries::Node*> dirty_;
+  std::set<std::string, std::less<>> deleted_;
+  bool cleared_ = false;
   size_t rows_written_ = 0;
   int checkpoint_pages_ = 256;
+  int wal_pages_at_request_ = 0;  // WAL size when the last checkpoint was asked for
   std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 

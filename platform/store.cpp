@@ -1,11 +1,11 @@
 // The default location of the player's save.
+#include "platform/store.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include "platform/store.h"
 
 namespace engine {
 
