@@ -122,6 +122,17 @@ Component* value_component(const Value& v);
 template <class T>
 struct Conv;
 
+// A Value passes through unchanged (operations that return something dynamic).
+template <>
+struct Conv<Value> {
+  static Value to(const Value& v) { return v; }
+  static bool from(const Value& v, Value& out, std::string&) {
+    out = v;
+    return true;
+  }
+  static void load(const Json&, Value&, LoadContext&) {}
+};
+
 template <>
 struct Conv<bool> {
   static Value to(const bool& v) { return Value::of_bool(v); }
@@ -539,6 +550,11 @@ template <class T>
   requires(Reflected<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
 void Conv<T>::load(const Json& j, T& out, LoadContext& ctx) {
   const TypeInfo& type = T::static_type();
+  if (j.is_array() && !j.empty() && j.size() <= type.fields.size()) {
+    // A short form: the fields in declaration order ([x, y, z], [r, g, b, a]).
+    for (size_t k = 0; k < j.size(); ++k) type.fields[k].load(&out, j[k], ctx);
+    return;
+  }
   if (!j.is_object()) {
     load_error(ctx, "expected a " + type.name + " record");
     return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/host.h"
 
@@ -241,6 +242,7 @@ void World::step(float dt) {
     if (c->started_ && c->active_and_enabled()) c->on_frame();
   }
   scheduler_.run_due();
+  if (host_.ads) host_.ads->update(clk.unscaledTime);
   --walking_;
   flush_destroyed();
   process_scene_requests();

@@ -1,0 +1,120 @@
+// A running game: host set-up, data, the main scene, restarts.
+#include "app/lib/session.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/GameManager.h"
+#include "core/register_core.h"
+#include "platform/ads.h"
+#include "platform/assets.h"
+#include "platform/culture.h"
+#include "platform/event.h"
+#include "platform/memory_store.h"
+#include "platform/sqlite_store.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+Session::Session(SessionOptions opts) : opts_(std::move(opts)) {}
+
+Session::~Session() {
+  world_.reset();
+  host_.reset();
+}
+
+std::string Session::find_data_dir() {
+  std::error_code ec;
+  if (const char* env = std::getenv("MENAGERIE_DATA"); env && *env) return env;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    buf[n] = 0;
+    fs::path exe = fs::path(buf).parent_path();
+    for (fs::path p : {exe / "data", exe.parent_path() / "data", exe.parent_path() / "share/menagerie/data"})
+      if (fs::is_directory(p / "scenes", ec)) return p.string();
+  }
+#ifdef MENAGERIE_DEFAULT_DATA
+  if (fs::is_directory(fs::path(MENAGERIE_DEFAULT_DATA) / "scenes", ec)) return MENAGERIE_DEFAULT_DATA;
+#endif
+  return "data";
+}
+
+int Session::start() { return boot(false); }
+
+int Session::boot(bool keep_store) {
+  std::unique_ptr<engine::KeyValueStore> kept;
+  if (keep_store && host_ && dynamic_cast<engine::MemoryStore*>(host_->store.get()))
+    kept = std::move(host_->store);
+  world_.reset();
+  host_.reset();
+  Morvik::GameManager::Instance.reset();
+
+  static bool registered = false;
+  if (!registered) {
+    Morvik::register_all_types();
+    registered = true;
+  }
+
+  host_ = std::make_unique<engine::Host>();
+  engine::Host& h = *host_;
+  h.log.set_echo(opts_.echo_log);
+  engine::Event::set_log(&h.log);
+
+  engine::CultureId culture;
+  if (!engine::Culture::from_name(opts_.culture, culture)) {
+    error_ = "unknown culture '" + opts_.culture + "' (use en-US, de-DE or invariant)";
+    return 2;
+  }
+  engine::Culture::set_current(culture);
+
+  if (!opts_.clock.empty()) {
+    engine::DateTime t;
+    if (!engine::DateTime::parse(opts_.clock, t)) {
+      error_ = "--clock wants YYYY-MM-DDTHH:MM:SS, got '" + opts_.clock + "'";
+      return 2;
+    }
+    h.wall.set(t);
+  }
+  if (opts_.has_seed) h.random.seed(opts_.seed);
+
+  if (kept)
+    h.store = std::move(kept);
+  else if (opts_.store_path.empty() || opts_.store_path == ":memory:")
+    h.store = std::make_unique<engine::MemoryStore>();
+  else
+    h.store = engine::open_or_memory(opts_.store_path, h.log);
+
+  h.ads = std::make_unique<engine::AdService>();
+  std::string data = opts_.data_dir.empty() ? find_data_dir() : opts_.data_dir;
+  h.assets = std::make_unique<engine::Assets>(h, data);
+  if (!h.assets->load_all()) {
+    error_ = "the data folder '" + data + "' cannot be read";
+    return 2;
+  }
+  world_ = std::make_unique<engine::World>(h);
+  std::string why;
+  if (!h.assets->valid_scene_name(opts_.scene, &why)) {
+    error_ = why;
+    return 2;
+  }
+  world_->load_scene(opts_.scene);
+  if (h.assets->scene_failed()) {
+    error_ = "the scene '" + opts_.scene + "' cannot be read";
+    return 2;
+  }
+  return 0;
+}
+
+int Session::restart() {
+  world_->quit();
+  return boot(true);
+}
+
+void Session::quit() {
+  world_->quit();
+  if (host_->store) host_->store->flush();
+}
+
+}  // namespace app

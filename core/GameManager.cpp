@@ -1,0 +1,305 @@
+// The game manager: start-up order, frame and focus hooks, registries and global multipliers.
+#include "core/GameManager.h"
+
+#include "business/BusinessModule.h"
+#include "core/NumberFormat.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
+
+namespace Morvik {
+
+engine::Ref<GameManager> GameManager::Instance;
+
+namespace {
+// Business object name -> the upgrade object its purchase shows.
+struct BusinessUpgradeObject {
+  const char* business;
+  const char* upgrade;
+};
+constexpr BusinessUpgradeObject kBusinessUpgrades[] = {
+    {"TIGER", "UpgradeModule"},
+    {"WOLF", "UpgradeModule (1)"},
+    {"Kangaroo", "UpgradeModule (2)"},
+    {"Biever", "UpgradeModule (3)"},
+    {"Turtle", "UpgradeModule (4)"},
+    {"Penguin", "UpgradeModule (5)"},
+    {"Peacock", "UpgradeModule (6)"},
+    {"Gorilla", "UpgradeModule (7)"},
+    {"Bison", "UpgradeModule (8)"},
+    {"Lizard", "UpgradeModule (9)"},
+    {"Panda", "UpgradeModule (10)"},
+    {"Elephant", "UpgradeModule (11)"},
+    {"Hippo", "UpgradeModule (12)"},
+    {"Fish", "UpgradeModule (13)"},
+    {"Parrot", "UpgradeModule (14)"},
+    {"Flamingo", "UpgradeModule (15)"},
+    {"Crocodile", "UpgradeModule (16)"},
+    {"Alpaka", "UpgradeModule (17)"},
+    {"Giraffe", "UpgradeModule (18)"},
+    {"Fox", "UpgradeModule (19)"},
+    {"BusinessModule FRIES", "UpgradeModule (20)"},
+    {"BusinessModule CORNS", "UpgradeModule (21)"},
+    {"BusinessModule BALOONS", "UpgradeModule (22)"},
+    {"BusinessModule VATA", "UpgradeModule (23)"},
+    {"BusinessModule ICECREAM", "UpgradeModule (24)"},
+    {"BusinessModule WC", "UpgradeModule (25)"},
+    {"BusinessModule POPCORN", "UpgradeModule (26)"},
+    {"BusinessModule SODA", "UpgradeModule (27)"},
+    {"BusinessModule HOTDOG", "UpgradeModule (28)"},
+    {"BusinessModule BURGER", "UpgradeModule (29)"},
+};
+}  // namespace
+
+void GameManager::on_create() {
+  if (!Instance) Instance.reset(this);
+  Set_StartCash();
+  OnAwake.invoke();
+}
+
+void GameManager::on_start() {
+  if (useSaveLoad) Load();
+  hasLoadedAllScenes = false;
+  SetupLevelUI();
+  if (!UseGlobal_ManagersUI && GlobalManagerUI) GlobalManagerUI->SetActive(false);
+  if (!UseGlobal_UpgradessUI && GlobalUpgradeUI) GlobalUpgradeUI->SetActive(false);
+  Subscribe();
+  FadeIn();
+  UpdateCurrencyUI(Start_Currency);
+  start_routine(StartDelay());
+}
+
+engine::Routine GameManager::StartDelay() {
+  while (!hasLoadedAllScenes) co_await engine::next_frame();
+  Start_WelcomeRewards();
+  OnStart.invoke();
+  HasLoaded = true;
+  while (Business.empty()) co_await engine::next_frame();
+  for (size_t i = 0; i < Business.size(); ++i) {
+    while (Business[i] && !Business[i]->HasLoaded) co_await engine::next_frame();
+  }
+  hasLoadedAllBusinesses = true;
+}
+
+void GameManager::on_frame() {
+  if (HasLoaded) Update_Rewards();
+}
+
+void GameManager::on_focus(bool hasFocus) {
+  if (!hasFocus) Save();
+}
+
+void GameManager::on_quit() {}
+
+void GameManager::Subscribe() {
+  // The hourly claim button belongs to the reward manager, which this build does not have yet.
+  for (auto& rec : Currency) {
+    if (!rec) continue;
+    CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
+    if (panel && panel->CurrencyAddButton)
+      panel->CurrencyAddButton->onClick.add([this] { OpenShopUI(); });
+  }
+}
+
+void GameManager::UnSubscribe() {
+  for (auto& rec : Currency) {
+    if (!rec) continue;
+    CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
+    if (panel && panel->CurrencyAddButton) panel->CurrencyAddButton->onClick.remove_all();
+  }
+}
+
+void GameManager::FadeIn() {}
+void GameManager::FadeOut() {}
+void GameManager::OpenShopUI() {}
+
+void GameManager::AddBusiness(BusinessModule* BusinessToAdd) {
+  if (!BusinessToAdd) return;
+  const std::string& name = BusinessToAdd->object().name();
+  for (const auto& row : kBusinessUpgrades)
+    if (name == row.business) {
+      myObj.reset(FindObject(row.upgrade, false));
+      break;
+    }
+  if (myObj) myObj->SetActive(true);
+  Business.emplace_back(BusinessToAdd);
+}
+
+void GameManager::AddUpgrade(UpgradeModule* UpgradeToAdd) { Upgrade.emplace_back(UpgradeToAdd); }
+
+void GameManager::AddUpgrade_IsBusinessUpgrade(UpgradeModule* UpgradeToAdd) {
+  UpgradesForBusiness.emplace_back(UpgradeToAdd);
+}
+
+void GameManager::AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGlobalIcon,
+                                   bool IsManager) {
+  if (!UpgradeType) return;
+  engine::Object* root = nullptr;
+  bool wanted = false;
+  if (IsManager) {
+    GlobalManagers.emplace_back(UpgradeType);
+    root = GlobalManagers_Root.get();
+    wanted = UseGlobal_ManagersUI && DisplayGlobalIcon;
+  } else {
+    GlobalUpgrades.emplace_back(UpgradeType);
+    root = GlobalUpgrades_Root.get();
+    wanted = DisplayGlobalIcon && UseGlobal_UpgradessUI;
+  }
+  if (!wanted || !root || Icon_Prefab.empty() || !host().assets) return;
+  engine::Object* icon = host().assets->instantiate(world(), Icon_Prefab, root);
+  if (!icon) return;
+  if (auto* image = icon->get_component_in_children<engine::Image>(); image && UpgradeType->Upgrade_Profile)
+    image->sprite = UpgradeType->Upgrade_Profile->Icon;
+}
+
+engine::Object* GameManager::FindObject(const std::string& name, bool bOnlyRoot) {
+  GameManager* gm = Instance.get();
+  if (!gm) return nullptr;
+  return gm->world().find_object(name, bOnlyRoot);
+}
+
+GameCurrency* GameManager::FindCurrency(const Profile::Currencys* currency) const {
+  if (!currency) return nullptr;
+  for (const auto& rec : Currency)
+    if (rec && rec->Name == currency->Name) return rec.get();
+  return nullptr;
+}
+
+const engine::TypeInfo& GameManager::static_type() {
+  using GM = GameManager;
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<GM>("GameManager", &engine::Component::static_type())
+          .field("RewardValueSum", &GM::RewardValueSum)
+          .field("SponsorValueSum", &GM::SponsorValueSum)
+          .field("myObj", &GM::myObj)
+          .field("useStartCash", &GM::useStartCash)
+          .field("Start_Business", &GM::Start_Business)
+          .field("Start_Currency", &GM::Start_Currency)
+          .field("StartCashAmountBase", &GM::StartCashAmountBase)
+          .field("startCashCurves", &GM::startCashCurves)
+          .field("StartCashAmount", &GM::StartCashAmount)
+          .field("currencysToUse", &GM::currencysToUse)
+          .field("Currency", &GM::Currency)
+          .field("canuse", &GM::canuse)
+          .field("currencyPanelPrefab", &GM::currencyPanelPrefab)
+          .field("CurrencyPrefabRoot", &GM::CurrencyPrefabRoot)
+          .field("currencyPanelPrefabList", &GM::currencyPanelPrefabList)
+          .field("GlobalSpeedM", &GM::GlobalSpeedM)
+          .field("GlobalCollectM", &GM::GlobalCollectM)
+          .field("UseGlobal_ManagersUI", &GM::UseGlobal_ManagersUI)
+          .field("UseGlobal_UpgradessUI", &GM::UseGlobal_UpgradessUI)
+          .field("GlobalManagerUI", &GM::GlobalManagerUI)
+          .field("GlobalUpgradeUI", &GM::GlobalUpgradeUI)
+          .field("Icon_Prefab", &GM::Icon_Prefab)
+          .field("GlobalManagers_Root", &GM::GlobalManagers_Root)
+          .field("GlobalUpgrades_Root", &GM::GlobalUpgrades_Root)
+          .field("Level", &GM::Level)
+          .field("MaxLevel", &GM::MaxLevel)
+          .field("LevelUIText", &GM::LevelUIText)
+          .field("ScenesToLoadAtLevel", &GM::ScenesToLoadAtLevel)
+          .field("TotalAmountCollected", &GM::TotalAmountCollected)
+          .field("LevelAmountCollected", &GM::LevelAmountCollected)
+          .field("LevelUpButton", &GM::LevelUpButton)
+          .field("LevelProgressBar", &GM::LevelProgressBar)
+          .field("LevelProgressText", &GM::LevelProgressText)
+          .field("amountRequiredCurves", &GM::amountRequiredCurves)
+          .field("BaseAmountRequired", &GM::BaseAmountRequired)
+          .field("LevelProgressRequired", &GM::LevelProgressRequired)
+          .field("UseIdleCollection", &GM::UseIdleCollection)
+          .field("IdleCashC", &GM::IdleCashC)
+          .field("Idle_Currency", &GM::Idle_Currency)
+          .field("ShowWelcomeBack", &GM::ShowWelcomeBack)
+          .field("MessageID", &GM::MessageID)
+          .field("UseLevelUpReward", &GM::UseLevelUpReward)
+          .field("LevelUpRewardID", &GM::LevelUpRewardID)
+          .field("UseDailyReward", &GM::UseDailyReward)
+          .field("DailyRewardID", &GM::DailyRewardID)
+          .field("MaxDays", &GM::MaxDays)
+          .field("Days", &GM::Days)
+          .field("RewardDay", &GM::RewardDay)
+          .field("RewardHour", &GM::RewardHour)
+          .field("RewardMinutes", &GM::RewardMinutes)
+          .field("RewardSeconds", &GM::RewardSeconds)
+          .field("DailyCountdownTimer", &GM::DailyCountdownTimer)
+          .field("UseHourlyReward", &GM::UseHourlyReward)
+          .field("HourlyRewardID", &GM::HourlyRewardID)
+          .field("InitialHourlyCountdownTimer", &GM::InitialHourlyCountdownTimer)
+          .field("HourlyCountdownTimer", &GM::HourlyCountdownTimer)
+          .field("useSaveLoad", &GM::useSaveLoad)
+          .field("Level_SaveName", &GM::Level_SaveName)
+          .field("AmountCollected_Total__SaveName", &GM::AmountCollected_Total__SaveName)
+          .field("AmountCollected_SaveName", &GM::AmountCollected_SaveName)
+          .field("ProgressBar_SaveName", &GM::ProgressBar_SaveName)
+          .field("ResetHourlyDailyOnLevelUp", &GM::ResetHourlyDailyOnLevelUp)
+          .field("ResetHourlyDailyOnResetAll", &GM::ResetHourlyDailyOnResetAll)
+          .field("JustLevelUp_SaveName", &GM::JustLevelUp_SaveName)
+          .field("HourlyTimer_SaveName", &GM::HourlyTimer_SaveName)
+          .field("HourlyYear_SaveName", &GM::HourlyYear_SaveName)
+          .field("HourlyMonth_SaveName", &GM::HourlyMonth_SaveName)
+          .field("HourlyDay_SaveName", &GM::HourlyDay_SaveName)
+          .field("HourlyHours_SaveName", &GM::HourlyHours_SaveName)
+          .field("HourlyMinutes_SaveName", &GM::HourlyMinutes_SaveName)
+          .field("HourlySeconds_SaveName", &GM::HourlySeconds_SaveName)
+          .field("DailyDaysPlayed_SaveName", &GM::DailyDaysPlayed_SaveName)
+          .field("DailyTimer_SaveName", &GM::DailyTimer_SaveName)
+          .field("DailyYear_SaveName", &GM::DailyYear_SaveName)
+          .field("DailyMonth_SaveName", &GM::DailyMonth_SaveName)
+          .field("DailyDay_SaveName", &GM::DailyDay_SaveName)
+          .field("DailyHours_SaveName", &GM::DailyHours_SaveName)
+          .field("DailyMinutes_SaveName", &GM::DailyMinutes_SaveName)
+          .field("DailySeconds_SaveName", &GM::DailySeconds_SaveName)
+          .event("OnAwake", &GM::OnAwake)
+          .event("OnStart", &GM::OnStart)
+          .event("OnGiveReward", &GM::OnGiveReward)
+          .event("OnLevelUp", &GM::OnLevelUp)
+          .event("OnLoad", &GM::OnLoad)
+          .event("OnSave", &GM::OnSave)
+          .event("OnResetAll", &GM::OnResetAll)
+          .field("GlobalUpgrades", &GM::GlobalUpgrades)
+          .field("GlobalManagers", &GM::GlobalManagers)
+          .field("UpgradesForBusiness", &GM::UpgradesForBusiness)
+          .field("Business", &GM::Business)
+          .field("Upgrade", &GM::Upgrade)
+          .field("CurrencyList", &GM::CurrencyList)
+          .field("HasJustLeveledUp", &GM::HasJustLeveledUp)
+          .field("HasLoaded", &GM::HasLoaded)
+          .field("hasLoadedAllScenes", &GM::hasLoadedAllScenes)
+          .field("hasLoadedAllBusinesses", &GM::hasLoadedAllBusinesses)
+          .field("ShowHelp", &GM::ShowHelp)
+          .field("currentTab", &GM::currentTab)
+          .field("tab_Strings", &GM::tab_Strings)
+          .method("FadeIn", &GM::FadeIn)
+          .method("FadeOut", &GM::FadeOut)
+          .method("Start_WelcomeRewards", &GM::Start_WelcomeRewards)
+          .method("UnSubscribe", &GM::UnSubscribe)
+          .method("CanLevelUp", &GM::CanLevelUp)
+          .method("SetupStartCash", &GM::SetupStartCash)
+          .method("SetupCurrencys", &GM::SetupCurrencys)
+          .method("Create_CurrencyUI", &GM::Create_CurrencyUI)
+          .method("SetupLevelProgressRequired", &GM::SetupLevelProgressRequired)
+          .method("ResetLevelUI", &GM::ResetLevelUI)
+          .method("LevelUp", &GM::LevelUp)
+          .method("StartLevelUp", &GM::StartLevelUp)
+          .method("Update_Rewards", &GM::Update_Rewards)
+          .method("UpdateProgressUI", &GM::UpdateProgressUI)
+          .method("UpdateCurrencyUI", &GM::UpdateCurrencyUI)
+          .method("AddBusiness", &GM::AddBusiness)
+          .method("AddUpgrade", &GM::AddUpgrade)
+          .method("AddUpgrade_IsBusinessUpgrade", &GM::AddUpgrade_IsBusinessUpgrade)
+          .method("AddGlobalUpgrade", &GM::AddGlobalUpgrade)
+          .method("OpenShopUI", &GM::OpenShopUI)
+          .method("Setup_Curves_StartCash", &GM::Setup_Curves_StartCash)
+          .method("Setup_Curves_AmountRequired", &GM::Setup_Curves_AmountRequired)
+          .method("Load", &GM::Load)
+          .method("MySave", &GM::MySave)
+          .method("Save", &GM::Save)
+          .method("ResetEverything", &GM::ResetEverything)
+          .method("LevelUpSave", &GM::LevelUpSave)
+          .static_method("FindObject", &GM::FindObject)
+          .build();
+  return t;
+}
+
+}  // namespace Morvik

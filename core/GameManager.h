@@ -1,0 +1,208 @@
+// The game manager: start-up order, frame loop, registries, global multipliers, currencies,
+// the player level, saving and the rewards for time away.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Currency.h"
+#include "core/LevelScenes.h"
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/curve.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace Morvik {
+
+class BusinessModule;
+class UpgradeModule;
+namespace Profile {
+class BusinessProfile;
+}
+
+class GameManager : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  // The single instance: the first game manager created.
+  static engine::Ref<GameManager> Instance;
+
+  int RewardValueSum = 0;
+  double SponsorValueSum = 0;
+  engine::Ref<engine::Object> myObj;
+  bool useStartCash = true;
+  Profile::BusinessProfile* Start_Business = nullptr;
+  Profile::Currencys* Start_Currency = nullptr;
+  double StartCashAmountBase = 100;
+  engine::ValueCurve startCashMultiplierCurve;
+  std::vector<CurvePrefab> startCashCurves{{1, 1}, {100, 100}};
+  std::vector<double> StartCashAmount;
+  std::vector<Profile::Currencys*> currencysToUse;
+  std::vector<std::shared_ptr<GameCurrency>> Currency;
+  bool canuse = true;
+  engine::TemplateRef currencyPanelPrefab;
+  engine::Ref<engine::Object> CurrencyPrefabRoot;
+  std::vector<engine::Ref<CurrencyPanelPrefab>> currencyPanelPrefabList;
+  float GlobalSpeedM = 1;
+  float GlobalCollectM = 1;
+  bool UseGlobal_ManagersUI = true;
+  bool UseGlobal_UpgradessUI = true;
+  engine::Ref<engine::Object> GlobalManagerUI;
+  engine::Ref<engine::Object> GlobalUpgradeUI;
+  engine::TemplateRef Icon_Prefab;
+  engine::Ref<engine::Object> GlobalManagers_Root;
+  engine::Ref<engine::Object> GlobalUpgrades_Root;
+  float Level = 0;
+  float MaxLevel = 100;
+  engine::Ref<engine::Text> LevelUIText;
+  std::vector<LevelScenes> ScenesToLoadAtLevel;
+  std::vector<std::shared_ptr<engine::AsyncLoad>> asyncLoad;
+  double TotalAmountCollected = 0;
+  double LevelAmountCollected = 0;
+  engine::Ref<engine::Button> LevelUpButton;
+  engine::Ref<engine::Slider> LevelProgressBar;
+  engine::Ref<engine::Text> LevelProgressText;
+  engine::ValueCurve AmountRequired_Multiplier;
+  std::vector<CurvePrefab> amountRequiredCurves{
+      {1, 1},   {9, 1},   {10, 2},  {11, 2},  {25, 5},  {39, 5},  {40, 10}, {49, 10}, {50, 20},
+      {59, 20}, {60, 25}, {74, 25}, {75, 50}, {89, 50}, {90, 75}, {99, 75}, {100, 100}};
+  double BaseAmountRequired = 1000;
+  std::vector<double> LevelProgressRequired;
+  bool UseIdleCollection = true;
+  double IdleCashC = 0;
+  std::vector<Profile::Currencys*> Idle_Currency;
+  bool ShowWelcomeBack = true;
+  int MessageID = -1;
+  bool UseLevelUpReward = true;
+  int LevelUpRewardID = -1;
+  bool UseDailyReward = true;
+  int DailyRewardID = -1;
+  int MaxDays = 7;
+  int Days = 0;
+  int RewardDay = 1, RewardHour = 24, RewardMinutes = 1440, RewardSeconds = 86400;
+  float DailyCountdownTimer = 86400;
+  bool UseHourlyReward = true;
+  int HourlyRewardID = -1;
+  float InitialHourlyCountdownTimer = 14400;
+  float HourlyCountdownTimer = 0;
+  bool useSaveLoad = true;
+  std::string Level_SaveName = "Level_UserLevel";
+  std::string AmountCollected_Total__SaveName = "Level_AmountCollected_Total";
+  std::string AmountCollected_SaveName = "Level_AmountCollected";
+  std::string ProgressBar_SaveName = "Level_ProgressBar";
+  bool ResetHourlyDailyOnLevelUp = false;
+  bool ResetHourlyDailyOnResetAll = true;
+  std::string JustLevelUp_SaveName = "HasJustLeveledUp";
+  std::string HourlyTimer_SaveName = "Hourly_Timer";
+  std::string HourlyYear_SaveName = "LastPlayed_Year";
+  std::string HourlyMonth_SaveName = "LastPlayed_Month";
+  std::string HourlyDay_SaveName = "LastPlayed_Day";
+  std::string HourlyHours_SaveName = "LastPlayed_Hours";
+  std::string HourlyMinutes_SaveName = "LastPlayed_Minutes";
+  std::string HourlySeconds_SaveName = "LastPlayed_Seconds";
+  std::string DailyDaysPlayed_SaveName = "DaysPlayed";
+  std::string DailyTimer_SaveName = "Daily_Timer";
+  std::string DailyYear_SaveName = "LastOpened_Year";
+  std::string DailyMonth_SaveName = "LastOpened_Month";
+  std::string DailyDay_SaveName = "LastOpened_Day";
+  std::string DailyHours_SaveName = "LastOpened_Hours";
+  std::string DailyMinutes_SaveName = "LastOpened_Minutes";
+  std::string DailySeconds_SaveName = "LastOpened_Seconds";
+  engine::Event OnAwake, OnStart, OnGiveReward, OnLevelUp, OnLoad, OnSave, OnResetAll;
+  std::vector<engine::Ref<UpgradeModule>> GlobalUpgrades;
+  std::vector<engine::Ref<UpgradeModule>> GlobalManagers;
+  std::vector<engine::Ref<UpgradeModule>> UpgradesForBusiness;
+  std::vector<engine::Ref<BusinessModule>> Business;
+  std::vector<engine::Ref<UpgradeModule>> Upgrade;
+  std::vector<std::shared_ptr<GameCurrency>> CurrencyList;
+  bool HasJustLeveledUp = false;
+  bool HasLoaded = false;
+  bool hasLoadedAllScenes = false;
+  bool hasLoadedAllBusinesses = false;
+  bool ShowHelp = false;
+  int currentTab = 0;
+  std::vector<std::string> tab_Strings{"Currency", "Level",  "Rewards", "Globals",
+                                       "Saving",   "Events", "Debug",   "Integrations"};
+
+  // Host hooks.
+ protected:
+  void on_create() override;
+  void on_start() override;
+  void on_frame() override;
+  void on_quit() override;
+
+ public:
+  void on_focus(bool hasFocus) override;
+
+  virtual void FadeIn();
+  virtual void FadeOut();
+  virtual void Start_WelcomeRewards();
+  virtual void sumValueNull();
+  virtual void sumValueSponsor();
+  virtual void CollectSponsorValue();
+
+ protected:
+  virtual void Subscribe();
+
+ public:
+  virtual void UnSubscribe();
+
+ protected:
+  virtual void Set_StartCash();
+
+ public:
+  virtual bool CanLevelUp();
+  virtual void DisplayIdleCollected();
+  virtual void GiveDailyReward();
+  virtual void ShowWelcomeBackMessage();
+  virtual void InitHourlyBonus();
+  virtual void CollectHourlyReward();
+  virtual void SetupStartCash();
+  virtual void SetupCurrencys();
+  virtual void Create_CurrencyUI();
+  virtual void SetupLevelProgressRequired();
+  virtual void ResetLevelUI();
+
+ protected:
+  virtual void SetupLevelUI();
+
+ public:
+  virtual void LevelUp();
+  virtual void StartLevelUp();
+  virtual void Update_Rewards();
+  virtual void UpdateProgressUI();
+  virtual void UpdateCurrencyUI(Profile::Currencys* UpdateCurrency);
+  virtual void AddUpgrade_IsBusinessUpgrade(UpgradeModule* UpgradeToAdd);
+  virtual void AddBusiness(BusinessModule* BusinessToAdd);
+  virtual void AddUpgrade(UpgradeModule* UpgradeToAdd);
+  virtual void AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGlobalIcon, bool IsManager);
+  virtual void OpenShopUI();
+  virtual void Setup_Curves_StartCash();
+  virtual void Setup_Curves_AmountRequired();
+  virtual void Load();
+  virtual void MySave();
+  virtual void Save();
+  virtual void ResetEverything();
+  virtual void LevelUpSave();
+
+  static engine::Object* FindObject(const std::string& name, bool bOnlyRoot);
+
+  // The record of `currency` by name, or null.
+  GameCurrency* FindCurrency(const Profile::Currencys* currency) const;
+  // required(L): the amount to collect at the current level.
+  double RequiredForLevel() const;
+
+ private:
+  engine::Routine StartDelay();
+  engine::Routine AsyncSceneLoader();
+  void TimeReset();
+  const std::string& FormatProgressText();
+  std::string progress_text_, progress_part_;
+};
+
+}  // namespace Morvik

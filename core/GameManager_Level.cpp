@@ -1,0 +1,123 @@
+// The player level: level scenes, the progress bar and text, and levelling up.
+#include "core/GameManager.h"
+
+#include "core/NumberFormat.h"
+#include "core/StoredNumber.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/store.h"
+
+namespace Morvik {
+
+double GameManager::RequiredForLevel() const {
+  if (LevelProgressRequired.empty()) return 0;
+  size_t i = Level > 0 ? static_cast<size_t>(Level) : 0;
+  return LevelProgressRequired[std::min(i, LevelProgressRequired.size() - 1)];
+}
+
+void GameManager::Setup_Curves_AmountRequired() {
+  AmountRequired_Multiplier = BuildCurve(amountRequiredCurves);
+}
+
+void GameManager::SetupLevelProgressRequired() {
+  size_t n = static_cast<size_t>(static_cast<int>(MaxLevel + 1));
+  LevelProgressRequired.assign(n, 0);
+  for (size_t i = 0; i < n; ++i)
+    LevelProgressRequired[i] = (static_cast<double>(i) * BaseAmountRequired) *
+                               static_cast<double>(AmountRequired_Multiplier.Evaluate(static_cast<float>(i)));
+}
+
+const std::string& GameManager::FormatProgressText() {
+  // Kept buffers: a collection refreshes this text without allocating.
+  progress_text_.clear();
+  progress_text_ += "[ ";
+  if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), LevelAmountCollected, "N2",
+                                          "N3", progress_part_))
+    progress_text_ += progress_part_;
+  progress_text_ += " / ";
+  if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), RequiredForLevel(), "N2",
+                                          "N3", progress_part_))
+    progress_text_ += progress_part_;
+  progress_text_ += " ]";
+  return progress_text_;
+}
+
+namespace {
+std::string level_text(float level) { return engine::Culture::current().default_text(level); }
+}  // namespace
+
+void GameManager::SetupLevelUI() {
+  if (ScenesToLoadAtLevel.empty()) {
+    hasLoadedAllScenes = true;
+    return;
+  }
+  start_routine(AsyncSceneLoader());
+  if (LevelUIText) LevelUIText->set_text(level_text(Level));
+  if (LevelProgressBar) {
+    LevelProgressBar->set_range(0, static_cast<float>(RequiredForLevel()));
+    LevelProgressBar->set_value(static_cast<float>(LevelAmountCollected));
+  }
+  if (LevelProgressText) LevelProgressText->set_text(FormatProgressText());
+}
+
+engine::Routine GameManager::AsyncSceneLoader() {
+  size_t level = Level > 0 ? static_cast<size_t>(Level) : 0;
+  if (level >= ScenesToLoadAtLevel.size()) {
+    host().log.info("GameManager:  -No scenes are listed for level " + std::to_string(level) +
+                    "; the scenes of the last listed level are added");
+    level = ScenesToLoadAtLevel.size() - 1;
+  }
+  std::vector<std::string> names = ScenesToLoadAtLevel[level].ScenesToLoad;
+  asyncLoad.assign(names.size(), nullptr);
+  for (size_t i = 0; i < names.size(); ++i) {
+    asyncLoad[i] = world().load_scene_async(names[i]);
+    while (!asyncLoad[i]->isDone) co_await engine::next_frame();
+    if (asyncLoad[i]->failed)
+      host().log.error("GameManager:  -The level scene '" + names[i] + "' could not be added");
+  }
+  hasLoadedAllScenes = true;
+}
+
+void GameManager::UpdateProgressUI() {
+  if (LevelProgressBar) LevelProgressBar->set_value(static_cast<float>(LevelAmountCollected));
+  if (LevelProgressText) LevelProgressText->set_text(FormatProgressText());
+  if (CanLevelUp() && LevelUpButton) LevelUpButton->object().SetActive(true);
+}
+
+bool GameManager::CanLevelUp() { return LevelAmountCollected >= RequiredForLevel(); }
+
+void GameManager::LevelUp() {
+  OnLevelUp.invoke();
+  if (!UseLevelUpReward) {
+    StartLevelUp();
+    return;
+  }
+  // The level-up reward needs the reward manager; without one the player levels up at once
+  // instead of facing a button that does nothing.
+  host().log.error("GameManager:  -'UseLevelUpReward' is on but no Reward Manager is in the scene; levelling up without a reward");
+  StartLevelUp();
+}
+
+void GameManager::StartLevelUp() {
+  if (Level < MaxLevel) Level += 1;
+  if (engine::KeyValueStore* store = host().store.get()) {
+    store->set_float(Level_SaveName, Level);
+    StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
+    if (store->has(AmountCollected_SaveName)) store->delete_key(AmountCollected_SaveName);
+    if (store->has(ProgressBar_SaveName)) store->delete_key(ProgressBar_SaveName);
+  }
+  ResetLevelUI();
+}
+
+void GameManager::ResetLevelUI() {
+  if (LevelProgressBar) {
+    LevelProgressBar->set_range(0, static_cast<float>(RequiredForLevel()));
+    LevelProgressBar->set_value(0);
+  }
+  LevelAmountCollected = 0;
+  if (LevelUIText) LevelUIText->set_text(level_text(Level));
+  if (engine::Object* button = world().find_object("LevelUpButton"); button && button->activeInHierarchy())
+    button->SetActive(false);
+}
+
+}  // namespace Morvik

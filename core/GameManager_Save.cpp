@@ -1,0 +1,142 @@
+// Saving, loading, level-up saving and the full reset of the game manager.
+#include "core/GameManager.h"
+
+#include "business/BusinessModule.h"
+#include "core/NumberFormat.h"
+#include "core/StoredNumber.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/store.h"
+#include "upgrades/UpgradeModule.h"
+
+namespace Morvik {
+
+void GameManager::Load() {
+  if (!useSaveLoad) return;
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  engine::Log& log = host().log;
+  std::string text;
+  for (auto& rec : Currency) {
+    if (!rec || !store->has(rec->Currency_SaveName)) continue;
+    StoredNumber::read(*store, rec->Currency_SaveName, rec->Amount, log);
+    CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
+    if (panel && panel->CurrencyText) {
+      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3", text))
+        panel->CurrencyText->set_text(text);
+      else
+        panel->CurrencyText->set_none();
+    }
+  }
+  if (store->has(Level_SaveName)) Level = store->get_float(Level_SaveName, Level);
+  StoredNumber::read(*store, AmountCollected_Total__SaveName, TotalAmountCollected, log);
+  StoredNumber::read(*store, AmountCollected_SaveName, LevelAmountCollected, log);
+  if (LevelProgressBar && store->has(ProgressBar_SaveName)) {
+    float v = LevelProgressBar->value();
+    if (StoredNumber::read(*store, ProgressBar_SaveName, v, log)) LevelProgressBar->set_value(v);
+  }
+  OnLoad.invoke();
+}
+
+void GameManager::Save() {
+  if (!useSaveLoad) return;
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  if (Currency.size() < 2) {
+    host().log.error("GameManager:  -Saving needs the two currencies of the game; nothing was saved");
+    return;
+  }
+  for (size_t i = 0; i < 2; ++i)
+    if (Currency[i]) StoredNumber::write(*store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
+  store->set_float(Level_SaveName, Level);
+  StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
+  StoredNumber::write(*store, AmountCollected_SaveName, LevelAmountCollected);
+  if (LevelProgressBar) StoredNumber::write(*store, ProgressBar_SaveName, LevelProgressBar->value());
+  for (size_t i = 0; i < Business.size(); ++i)
+    if (BusinessModule* b = Business[i].get()) b->Save();
+  for (size_t i = 0; i < Upgrade.size(); ++i)
+    if (UpgradeModule* u = Upgrade[i].get()) u->Save();
+  engine::DateTime now = host().wall.now();
+  store->set_int(HourlyYear_SaveName, now.year);
+  store->set_int(HourlyMonth_SaveName, now.month);
+  store->set_int(HourlyDay_SaveName, now.day);
+  store->set_int(HourlyHours_SaveName, now.hour);
+  store->set_int(HourlyMinutes_SaveName, now.minute);
+  store->set_int(HourlySeconds_SaveName, now.second);
+  store->set_float(HourlyTimer_SaveName, HourlyCountdownTimer);
+  store->set_float(DailyTimer_SaveName, DailyCountdownTimer);
+  store->flush();
+  OnSave.invoke();
+}
+
+void GameManager::MySave() {
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  if (Currency.size() < 2) {
+    host().log.error("GameManager:  -Saving needs the two currencies of the game; nothing was saved");
+    return;
+  }
+  for (size_t i = 0; i < 2; ++i)
+    if (Currency[i]) StoredNumber::write(*store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
+  store->set_float(Level_SaveName, Level);
+  StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
+  StoredNumber::write(*store, AmountCollected_SaveName, LevelAmountCollected);
+  if (LevelProgressBar) StoredNumber::write(*store, ProgressBar_SaveName, LevelProgressBar->value());
+  for (size_t i = 0; i < Business.size(); ++i)
+    if (BusinessModule* b = Business[i].get()) b->Save();
+  for (size_t i = 0; i < Upgrade.size(); ++i)
+    if (UpgradeModule* u = Upgrade[i].get()) u->Save();
+}
+
+void GameManager::TimeReset() {
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  for (const std::string* key :
+       {&HourlyTimer_SaveName, &HourlyYear_SaveName, &HourlyMonth_SaveName, &HourlyDay_SaveName,
+        &HourlyHours_SaveName, &HourlyMinutes_SaveName, &HourlySeconds_SaveName,
+        &DailyYear_SaveName, &DailyMonth_SaveName, &DailyDay_SaveName, &DailyHours_SaveName,
+        &DailyMinutes_SaveName, &DailySeconds_SaveName})
+    if (store->has(*key)) store->delete_key(*key);
+}
+
+void GameManager::LevelUpSave() {
+  for (size_t i = 0; i < Business.size(); ++i)
+    if (BusinessModule* b = Business[i].get()) b->LevelUpSave();
+  for (size_t i = 0; i < Upgrade.size(); ++i)
+    if (UpgradeModule* u = Upgrade[i].get()) u->LevelUpSave();
+  if (ResetHourlyDailyOnLevelUp) TimeReset();
+  if (ShowWelcomeBack || UseIdleCollection) {
+    HasJustLeveledUp = true;
+    if (engine::KeyValueStore* store = host().store.get()) store->set_int(JustLevelUp_SaveName, 1);
+  }
+}
+
+void GameManager::ResetEverything() {
+  OnResetAll.invoke();
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  for (auto& rec : Currency) {
+    if (!rec) continue;
+    if (rec->Save_OnResetEverything) {
+      StoredNumber::write(*store, rec->Currency_SaveName, rec->Amount);
+    } else {
+      if (store->has(rec->Currency_SaveName)) store->delete_key(rec->Currency_SaveName);
+      rec->Amount = 0;
+    }
+  }
+  for (const std::string* key :
+       {&Level_SaveName, &AmountCollected_Total__SaveName, &AmountCollected_SaveName, &ProgressBar_SaveName})
+    if (store->has(*key)) store->delete_key(*key);
+  for (size_t i = 0; i < Business.size(); ++i)
+    if (BusinessModule* b = Business[i].get()) b->ResetEverything();
+  for (size_t i = 0; i < Upgrade.size(); ++i)
+    if (UpgradeModule* u = Upgrade[i].get()) u->ResetEverything();
+  if (ShowWelcomeBack || UseIdleCollection) {
+    HasJustLeveledUp = true;
+    store->set_int(JustLevelUp_SaveName, 1);
+  }
+  if (ResetHourlyDailyOnResetAll) TimeReset();
+  world().load_scene(world().active_scene());
+}
+
+}  // namespace Morvik

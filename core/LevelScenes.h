@@ -1,0 +1,20 @@
+// The scenes added to the main scene at one player level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+struct TypeInfo;
+}
+
+namespace Morvik {
+
+struct LevelScenes {
+  static const engine::TypeInfo& static_type();
+  LevelScenes() = default;
+  explicit LevelScenes(std::vector<std::string> scenes) : ScenesToLoad(std::move(scenes)) {}
+  std::vector<std::string> ScenesToLoad{"DEMO_Level1"};
+};
+
+}  // namespace Morvik
