@@ -31,7 +31,7 @@ ScriptRun run_script(const std::string& script, app::SessionOptions opts = {}) {
 
 TEST(ScenarioTest, PrintsValuesInTheirShortestForms) {
   ScriptRun r = run_script(
-      "frames 2\n"
+      "frames 10\n"
       "print GameManager.Currency[0].Name\n"
       "print GameManager.Currency[0].Amount\n"
       "print GameManager.Level\n"

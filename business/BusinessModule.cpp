@@ -1,0 +1,624 @@
+// One business: start-up, purchase and levels, the production cycle, collection, the card's
+// buttons and labels, and its saved state.
+#include "business/BusinessModule.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "business/Calculator.h"
+#include "business/ModuleFX.h"
+#include "business/ModuleModel.h"
+#include "core/GameManager.h"
+#include "core/NumberFormat.h"
+#include "platform/culture.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/store.h"
+#include "platform/world.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
+
+namespace Morvik {
+
+namespace {
+
+constexpr const char* kStatsMissing =
+    "BusinessModule:  -The Business Profile has selected to 'useStats' but Stats Manager cannont "
+    "be found!";
+constexpr int32_t kMaxLevel = 100;
+
+// What an owned business opens: a scene object by name and the first child of a tagged object.
+struct Opening {
+  std::string_view business;
+  std::string_view opened;
+  std::string_view tag;
+};
+constexpr Opening kOpenings[] = {
+    {"TIGER", "close animal WOLF", "Wolf"},
+    {"WOLF", "close animal KANGAROO", "Kangaroo"},
+    {"Kangaroo", "close animal BIEVER", "Biever"},
+    {"Biever", "close animal TURTLE", "Turtle"},
+    {"Turtle", "close animal PENGUIN", "Penguin"},
+    {"Penguin", "close animal Peacock", "Peacock"},
+    {"Peacock", "close animal GORILLA", "Gorilla"},
+    {"Gorilla", "close animal BISON", "Bison"},
+    {"Bison", "close animal LIZARD", "Lizard"},
+    {"Fox", "close animal GIRAFFE", "Giraffe"},
+    {"Giraffe", "close animal ALPAKA", "Alpaka"},
+    {"Alpaka", "close animal CROCODILE", "Crocodile"},
+    {"Crocodile", "close animal FLAMINGO", "Flamingo"},
+    {"Flamingo", "close animal PARROT", "Parrot"},
+    {"Parrot", "close animal FISH", "Fish"},
+    {"Fish", "close animal HIPPO", "Hippo"},
+    {"Hippo", "close animal ELEPHANT", "Elephant"},
+    {"Elephant", "close animal PANDA", "Panda"},
+    {"BusinessModule FRIES", "close SODA", "Soda"},
+    {"BusinessModule SODA", "close CORNS", "Corns"},
+    {"BusinessModule CORNS", "close HOTDOG", "HotDog"},
+    {"BusinessModule HOTDOG", "close POPCORN", "PopCorn"},
+    {"BusinessModule POPCORN", "close BALOONS", "Baloons"},
+    {"BusinessModule BALOONS", "close BURGER", "Burger"},
+    {"BusinessModule BURGER", "close WC", "WC"},
+    {"BusinessModule WC", "close VATA", "Vata"},
+    {"BusinessModule VATA", "close ICECREAM", "IceCream"},
+};
+
+bool Names(const GameCurrency* record, const Profile::Currencys* currency) {
+  return record && currency && record->Name == currency->Name;
+}
+
+template <class List, class T>
+bool Listed(const List& list, const T* item) {
+  for (const auto& x : list)
+    if (x == item) return true;
+  return false;
+}
+
+// Equal, or both not a number: the label already shows it.
+bool Same(double a, double b) { return a == b || (a != a && b != b); }
+
+const void* CurrentCulture() { return &engine::Culture::current(); }
+
+}  // namespace
+
+// ---- look-ups ---------------------------------------------------------------------------------
+
+GameManager* BusinessModule::gameManager() {
+  if (!m_gameManager) m_gameManager = GameManager::Instance;
+  return m_gameManager.get();
+}
+
+ModuleFX* BusinessModule::moduleFX() {
+  if (!m_moduleFX) m_moduleFX.reset(object().get_component<ModuleFX>());
+  return m_moduleFX.get();
+}
+
+ModuleModel* BusinessModule::moduleModel() {
+  if (!m_moduleModel) m_moduleModel.reset(object().get_component<ModuleModel>());
+  return m_moduleModel.get();
+}
+
+engine::Object* BusinessModule::FindObject(const std::string& name, bool bOnlyRoot) {
+  return GameManager::FindObject(name, bOnlyRoot);
+}
+
+float BusinessModule::Progress() const {
+  const engine::Image* timer = TimerSlider.get();
+  return timer ? timer->fillAmount() : 0;
+}
+
+bool BusinessModule::Usable() {
+  if (!Business_Profile) {
+    host().log.error("BusinessModule:  -'" + object().name() +
+                     "' has no 'Business_Profile'; the business stays unbuyable");
+    return false;
+  }
+  if (Business_Profile->Usable()) return true;
+  if (!Business_Profile->fault_reported) {
+    Business_Profile->fault_reported = true;
+    host().log.error(Business_Profile->Fault());
+  }
+  return false;
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+void BusinessModule::on_create() {
+  label_.reserve(96);
+  number_.reserve(48);
+  OnAwake.invoke();
+}
+
+void BusinessModule::on_start() {
+  if (!GameManager::Instance) {
+    host().log.info(object().name() +
+                    " Cannot Find 'GameManager'. Please make sure there is a 'GameManager' "
+                    "activated script in the scene.");
+    return;
+  }
+  start_routine(DelayedStart());
+}
+
+engine::Routine BusinessModule::DelayedStart() {
+  while (true) {
+    GameManager* gm = gameManager();
+    if (gm && gm->HasLoaded) break;
+    co_await engine::next_frame();
+  }
+  Init();
+}
+
+void BusinessModule::Init() {
+  if (Business_Profile) Business_Profile->Validate();
+  if (!Usable()) {
+    ShowUnusable();
+    return;
+  }
+  Load();
+  Subscribe();
+  Setup_Business();
+  OnStart.invoke();
+  SSS();
+}
+
+void BusinessModule::ShowUnusable() {
+  if (PurchaseButton) PurchaseButton->interactable = false;
+  if (CollectButton) CollectButton->interactable = false;
+  if (PurchaseText) PurchaseText->set_text("UNAVAILABLE");
+}
+
+void BusinessModule::Subscribe() {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (BusinessImageHolder && p && !p->Icon.empty()) BusinessImageHolder->sprite = p->Icon;
+  engine::Ref<BusinessModule> self(this);
+  if (PurchaseButton)
+    PurchaseButton->onClick.add([self] {
+      if (BusinessModule* b = self.get()) b->UpgradeBusiness();
+    });
+  if (CollectButton)
+    CollectButton->onClick.add([self] {
+      if (BusinessModule* b = self.get()) b->CollectCoins();
+    });
+}
+
+void BusinessModule::UnSubscribe() {
+  if (PurchaseButton) PurchaseButton->onClick.remove_all();
+  if (CollectButton) CollectButton->onClick.remove_all();
+}
+
+void BusinessModule::Setup_Business() {
+  if (OwnedTotal == 0) return;
+  IsOwned = true;
+  GameManager* gm = gameManager();
+  if (gm && !Listed(gm->Business, this)) gm->AddBusiness(this);
+  Setup_UpgradeBusiness();
+  OnSetup.invoke();
+}
+
+void BusinessModule::Setup_UpgradeBusiness() {
+  GameManager* gm = gameManager();
+  if (!gm || !Business_Profile) return;
+  for (size_t i = 0; i < gm->UpgradesForBusiness.size(); ++i) {
+    UpgradeModule* u = gm->UpgradesForBusiness[i].get();
+    if (u && u->Upgrade_Profile && u->Upgrade_Profile->Business_Profile == Business_Profile)
+      u->business_Module = this;
+  }
+}
+
+// ---- purchase and levels ----------------------------------------------------------------------
+
+void BusinessModule::UpgradeBusiness() {
+  if (!Business_Profile || !Business_Profile->Usable()) return;
+  if (OwnedTotal > kMaxLevel - 1) return;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  GameManager* gm = gameManager();
+  if (!gm) return;
+  const bool owned = IsOwned;
+  if (!owned && !moduleModel()) {
+    host().log.error("BusinessModule:  -'" + object().name() +
+                     "' has no 'ModuleModel' to show its building; it cannot be bought");
+    gm->UpdateCurrencyUI(p.Purchase_Currency);
+    return;
+  }
+  for (size_t i = 0; i < gm->Currency.size(); ++i) {
+    GameCurrency* record = gm->Currency[i].get();
+    if (owned) {
+      if (!Names(record, p.Upgrade_Currency)) continue;
+      const double price = Calculator::CashToUpgrade(*this);
+      if (!(record->Amount >= price)) continue;
+      record->Amount -= price;
+      ++OwnedTotal;
+      gm->Save();
+      if (p.useStats) ReportStats(p.Upgrade_Stats, Calculator::CashToUpgrade(*this));
+      if (ModuleFX* fx = moduleFX()) {
+        fx->Play_CoinFX(p.Upgrade_Currency->Icon,
+                        Profile::BusinessProfile::CoinAnimName(p.upgradeAnim));
+        PlayRandom(p.audioFX_Upgrade);
+      }
+      OnUpgrade.invoke();
+    } else {
+      if (!Names(record, p.Purchase_Currency)) continue;
+      const double price = Calculator::CashToPurchase(*this);
+      if (!(record->Amount >= price)) continue;
+      record->Amount -= price;
+      IsOwned = true;
+      ++OwnedTotal;
+      SSS();
+      if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
+      gm->Save();
+      CanUpdateTimePerTurnProgress = true;
+      if (!Listed(gm->Business, this)) gm->AddBusiness(this);
+      Setup_UpgradeBusiness();
+      if (p.useStats) ReportStats(p.Purchase_Stats, Calculator::CashToPurchase(*this));
+      if (ModuleFX* fx = moduleFX()) {
+        fx->Play_CoinFX(p.Purchase_Currency->Icon,
+                        Profile::BusinessProfile::CoinAnimName(p.purchaseAnim));
+        PlayRandom(p.audioFX_Purchase);
+      }
+      OnPurchase.invoke();
+    }
+  }
+  gm->UpdateCurrencyUI(owned ? p.Upgrade_Currency : p.Purchase_Currency);
+}
+
+// ---- the production cycle ---------------------------------------------------------------------
+
+void BusinessModule::UpdateFiller() {
+  engine::Image* timer = TimerSlider.get();
+  if (!timer) return;
+  if (timer->fillAmount() == 1.0f) {
+    if (CollectButton) CollectButton->interactable = !IsAutoCollecting;
+    IsInTurn = false;
+    CanUpdateTimePerTurnProgress = false;
+    if (!IsAutoCollecting) return;
+    CollectCoins();
+  }
+  IsInTurn = true;
+  if (CollectButton && CollectButton->interactable) CollectButton->interactable = false;
+  timer->set_fillAmount(timer->fillAmount() + Calculator::TurnTime(*this));
+}
+
+void BusinessModule::CollectCoins() {
+  if (!Business_Profile || !Business_Profile->Usable()) return;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  CanUpdateTimePerTurnProgress = false;
+  if (engine::Image* timer = TimerSlider.get()) timer->set_fillAmount(0);
+  GameManager* gm = gameManager();
+  if (gm) {
+    for (size_t i = 0; i < gm->Currency.size(); ++i) {
+      GameCurrency* record = gm->Currency[i].get();
+      if (!Names(record, p.Collect_Currency)) continue;
+      const double amount =
+          Calculator::CashToCollect(*this) * static_cast<double>(Calculator::CollectMultiTotal(*this));
+      if (!DontCollectCashOnStart) record->Amount += amount;
+      gm->TotalAmountCollected += amount;
+      gm->LevelAmountCollected += amount;
+      if (p.useStats) ReportStats(p.Collect_Stats, amount);
+    }
+    gm->UpdateCurrencyUI(p.Collect_Currency);
+    gm->UpdateProgressUI();
+  }
+  DontCollectCashOnStart = false;
+  CanUpdateTimePerTurnProgress = true;
+  if (ModuleFX* fx = moduleFX()) {
+    if (!IsAutoCollecting && gm) gm->Save();
+    fx->Play_CoinFX(p.Collect_Currency->Icon, Profile::BusinessProfile::CoinAnimName(p.collectAnim));
+    if (!IsAutoCollecting) PlayRandom(p.audioFX_Collect);
+  }
+  OnCollect.invoke();
+}
+
+// ---- the frame refresh ------------------------------------------------------------------------
+
+void BusinessModule::on_frame() {
+  if (!Business_Profile || !HasLoaded || !Business_Profile->Usable()) return;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
+    const bool want = IsOwned && !IsAutoCollecting;
+    if (collect->interactable != want) collect->interactable = want;
+  }
+  if (GameManager* gm = gameManager()) {
+    const Profile::Currencys* priceCurrency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
+    const bool wantPrice = PurchaseButton || PurchaseText;
+    const bool wantPayout = static_cast<bool>(CollectText);
+    double price = 0, payout = 0;
+    bool priced = false, paid = false;
+    for (size_t i = 0; i < gm->Currency.size(); ++i) {
+      const GameCurrency* record = gm->Currency[i].get();
+      if (wantPrice && Names(record, priceCurrency)) {
+        if (!priced) {
+          price = IsOwned ? Calculator::CashToUpgrade(*this) : Calculator::CashToPurchase(*this);
+          priced = true;
+        }
+        RefreshButtons(record, price);
+      }
+      if (wantPayout && Names(record, p.Collect_Currency) && !paid) {
+        payout = Calculator::CashToCollect(*this) *
+                 static_cast<double>(Calculator::CollectMultiTotal(*this));
+        paid = true;
+      }
+    }
+    if (priced || paid) RefreshLabels(price, payout, priced, paid);
+  }
+  if (engine::Text* level = TotalBusinessOwnedText.get()) {
+    const void* culture = CurrentCulture();
+    if (!levelMark_.current(level, culture) || levelShown_ != OwnedTotal) {
+      label_.assign("LEVEL ");
+      engine::Culture::current().append(label_, OwnedTotal, "N0");
+      level->set_text(label_);
+      levelMark_.set(level, culture);
+      levelShown_ = OwnedTotal;
+    }
+  }
+  if (engine::Text* speed = Speed_MultiplierText.get()) {
+    const void* culture = CurrentCulture();
+    const float value = Calculator::SpeedMultiTotal(*this);
+    if (!speedMark_.current(speed, culture) || !Same(speedShown_, value)) {
+      label_.assign(p.SpeedMText);
+      engine::Culture::current().append(label_, value, "F2");
+      speed->set_text(label_);
+      speedMark_.set(speed, culture);
+      speedShown_ = value;
+    }
+  }
+  if (engine::Text* collect = Collect_MultiplierText.get()) {
+    const void* culture = CurrentCulture();
+    const float value = Calculator::CollectMultiTotal(*this);
+    if (!collectMark_.current(collect, culture) || !Same(collectShown_, value)) {
+      label_.assign(p.CollectMText);
+      engine::Culture::current().append(label_, value, "F2");
+      collect->set_text(label_);
+      collectMark_.set(collect, culture);
+      collectShown_ = value;
+    }
+  }
+  if (CanUpdateTimePerTurnProgress) UpdateFiller();
+}
+
+void BusinessModule::RefreshButtons(const GameCurrency* record, double price) {
+  engine::Button* buy = PurchaseButton.get();
+  if (!buy) return;
+  const bool affordable = record->Amount >= price;
+  if (buy->interactable != affordable) buy->interactable = affordable;
+}
+
+void BusinessModule::RefreshLabels(double price, double payout, bool priced, bool paid) {
+  const Profile::BusinessProfile& p = *Business_Profile;
+  const void* culture = CurrentCulture();
+  const auto& notation = NumberFormat::shortNotation();
+  if (engine::Text* label = PurchaseText.get(); label && priced) {
+    if (!priceMark_.current(label, culture) || priceOwned_ != IsOwned || !Same(priceShown_, price)) {
+      label_.assign(IsOwned ? p.UpgradeText : p.PurchaseText);
+      if (NumberFormat::FormatEveryThirdPower(notation, price, "N0", "N3", number_))
+        label_.append(number_);
+      label->set_text(label_);
+      priceMark_.set(label, culture);
+      priceOwned_ = IsOwned;
+      priceShown_ = price;
+    }
+  }
+  if (engine::Text* label = CollectText.get(); label && paid) {
+    const PayoutState state = IsAutoCollecting ? PayoutState::Auto
+                              : IsInTurn      ? PayoutState::Working
+                                              : PayoutState::Ready;
+    if (!payoutMark_.current(label, culture) || payoutState_ != state ||
+        !Same(payoutShown_, payout)) {
+      switch (state) {
+        case PayoutState::Auto:
+          label_.assign(p.AutoCollectText);
+          break;
+        case PayoutState::Working:
+          label_.assign(p.InProgressText).append("\n");
+          break;
+        case PayoutState::Ready:
+          label_.assign(p.CollectText).append("\n");
+          break;
+      }
+      if (NumberFormat::FormatEveryThirdPower(notation, payout, "N0", "N3", number_))
+        label_.append(number_);
+      label->set_text(label_);
+      payoutMark_.set(label, culture);
+      payoutState_ = state;
+      payoutShown_ = payout;
+    }
+  }
+}
+
+// ---- managers and boosts ----------------------------------------------------------------------
+
+void BusinessModule::AddIcon(engine::Object* root, const std::string& sprite) {
+  if (!host().assets) return;
+  engine::Object* icon = host().assets->instantiate(world(), IconImageRootPrefab, root);
+  if (!icon) return;
+  if (auto* image = icon->get_component_in_children<engine::Image>()) image->sprite = sprite;
+}
+
+void BusinessModule::AddManager(UpgradeModule* Manager) {
+  if (!Manager) return;
+  Managers.emplace_back(Manager);
+  if (ManagerUIRoot && !IconImageRootPrefab.empty())
+    AddIcon(ManagerUIRoot.get(), Manager->Upgrade_Profile ? Manager->Upgrade_Profile->Icon : "");
+}
+
+void BusinessModule::AddUpgrade(UpgradeModule* Upgrade) {
+  if (!Upgrade) return;
+  Upgrades.emplace_back(Upgrade);
+  if (!UpgradeUIRoot) return;
+  UpgradeUIRoot->SetActive(true);
+  if (!IconImageRootPrefab.empty())
+    AddIcon(UpgradeUIRoot.get(), Upgrade->Upgrade_Profile ? Upgrade->Upgrade_Profile->Icon : "");
+}
+
+// ---- opening the next business ----------------------------------------------------------------
+
+void BusinessModule::SSS() {
+  std::string_view name = object().name();
+  if (size_t cut = name.rfind(" ("); cut != std::string_view::npos) name = name.substr(0, cut);
+  const Opening* opening = nullptr;
+  for (const Opening& o : kOpenings)
+    if (o.business == name) opening = &o;
+  if (!opening) return;
+  const bool shown = OwnedTotal != 0;
+  if (engine::Object* opened = world().find_object(opening->opened))
+    opened->SetActive(shown);
+  else
+    host().log.error("BusinessModule:  -'" + object().name() + "' cannot open '" +
+                     std::string(opening->opened) + "': no scene object has that name");
+  engine::Object* tagged = world().find_with_tag(opening->tag);
+  if (engine::Object* child = tagged ? tagged->first_child() : nullptr)
+    child->SetActive(shown);
+  else
+    host().log.error("BusinessModule:  -'" + object().name() + "' cannot open the object tagged '" +
+                     std::string(opening->tag) + "': no active object with that tag has a child");
+}
+
+// ---- statistics and sounds --------------------------------------------------------------------
+
+void BusinessModule::ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats,
+                                 double amount) {
+  (void)stats;
+  (void)amount;
+  host().log.error(kStatsMissing);
+}
+
+void BusinessModule::PlayRandom(const std::vector<engine::AudioClip*>& clips) {
+  if (clips.empty()) return;
+  ModuleFX* fx = moduleFX();
+  if (!fx) return;
+  const int pick = host().random.Range(0, static_cast<int>(clips.size()));
+  fx->Play_SFX(clips[static_cast<size_t>(pick)], 0.75f, false);
+}
+
+// ---- saved state ------------------------------------------------------------------------------
+
+void BusinessModule::Load() {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (!p || !p->useSaveLoad) return;
+  HasLoaded = false;
+  engine::KeyValueStore* store = host().store.get();
+  if (store && store->has(p->OwnedTotal_SaveName)) {
+    const int32_t level = store->get_int(p->OwnedTotal_SaveName, OwnedTotal);
+    OwnedTotal = level < 0 ? 0 : (level > kMaxLevel ? kMaxLevel : level);
+    if (OwnedTotal != level)
+      host().log.error("BusinessModule:  -'" + object().name() + "' read the level " +
+                       std::to_string(level) + " from '" + p->OwnedTotal_SaveName +
+                       "'; it is kept within 0 to 100");
+  }
+  Speed_Multiplier = p->Speed_Multiplier;
+  Collect_Multiplier = p->Collect_Multiplier;
+  if (engine::Image* timer = TimerSlider.get()) {
+    if (store && store->has(p->ProgressValue_SaveName)) {
+      const float progress = store->get_float(p->ProgressValue_SaveName, timer->fillAmount());
+      if (std::isfinite(progress)) {
+        timer->set_fillAmount(progress);
+      } else {
+        host().log.error("BusinessModule:  -'" + object().name() + "' read no number from '" +
+                         p->ProgressValue_SaveName + "'; the cycle starts again");
+        timer->set_fillAmount(0);
+      }
+    }
+    if (OwnedTotal > 0 && timer->fillAmount() != 1.0f) CanUpdateTimePerTurnProgress = true;
+  }
+  HasLoaded = true;
+  OnLoad.invoke();
+}
+
+void BusinessModule::Save() {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (!p || !p->useSaveLoad) return;
+  if (engine::KeyValueStore* store = host().store.get()) {
+    store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
+    if (const engine::Image* timer = TimerSlider.get())
+      store->set_float(p->ProgressValue_SaveName, timer->fillAmount());
+  }
+  OnSave.invoke();
+}
+
+void BusinessModule::ResetEverything() {
+  if (const Profile::BusinessProfile* p = Business_Profile) {
+    if (engine::KeyValueStore* store = host().store.get()) {
+      if (p->SaveOwnedTotal_OnResetEverything)
+        store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
+      else if (store->has(p->OwnedTotal_SaveName))
+        store->delete_key(p->OwnedTotal_SaveName);
+      if (store->has(p->ProgressValue_SaveName)) store->delete_key(p->ProgressValue_SaveName);
+    }
+  }
+  OnResetEverything.invoke();
+}
+
+void BusinessModule::LevelUpSave() {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (!p || !p->useSaveLoad) return;
+  if (engine::KeyValueStore* store = host().store.get()) {
+    if (p->SaveOwnedTotal_OnLevelUp)
+      store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
+    else if (store->has(p->OwnedTotal_SaveName))
+      store->delete_key(p->OwnedTotal_SaveName);
+  }
+  OnLevelUpSave.invoke();
+}
+
+// ---- reflection -------------------------------------------------------------------------------
+
+const engine::TypeInfo& BusinessModule::static_type() {
+  using B = BusinessModule;
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<B>("BusinessModule", &engine::Component::static_type())
+          .field("Business_Profile", &B::Business_Profile)
+          .field("Managers", &B::Managers)
+          .field("Upgrades", &B::Upgrades)
+          .field("IconImageRootPrefab", &B::IconImageRootPrefab)
+          .field("ManagerUIRoot", &B::ManagerUIRoot)
+          .field("UpgradeUIRoot", &B::UpgradeUIRoot)
+          .field("PurchaseButton", &B::PurchaseButton)
+          .field("CollectButton", &B::CollectButton)
+          .field("TimerSlider", &B::TimerSlider)
+          .field("PurchaseText", &B::PurchaseText)
+          .field("CollectText", &B::CollectText)
+          .field("TotalBusinessOwnedText", &B::TotalBusinessOwnedText)
+          .field("Speed_MultiplierText", &B::Speed_MultiplierText)
+          .field("Collect_MultiplierText", &B::Collect_MultiplierText)
+          .field("BusinessImageHolder", &B::BusinessImageHolder)
+          .event("OnAwake", &B::OnAwake)
+          .event("OnStart", &B::OnStart)
+          .event("OnSetup", &B::OnSetup)
+          .event("OnPurchase", &B::OnPurchase)
+          .event("OnUpgrade", &B::OnUpgrade)
+          .event("OnCollect", &B::OnCollect)
+          .event("OnLoad", &B::OnLoad)
+          .event("OnSave", &B::OnSave)
+          .event("OnLevelUpSave", &B::OnLevelUpSave)
+          .event("OnResetEverything", &B::OnResetEverything)
+          .field("Speed_Multiplier", &B::Speed_Multiplier)
+          .field("Collect_Multiplier", &B::Collect_Multiplier)
+          .field("IsOwned", &B::IsOwned)
+          .field("OwnedTotal", &B::OwnedTotal)
+          .field("IsAutoCollecting", &B::IsAutoCollecting)
+          .field("DontCollectCashOnStart", &B::DontCollectCashOnStart)
+          .field("IsInTurn", &B::IsInTurn)
+          .field("CanUpdateTimePerTurnProgress", &B::CanUpdateTimePerTurnProgress)
+          .field("HasLoaded", &B::HasLoaded)
+          .method("Init", &B::Init)
+          .method("Subscribe", &B::Subscribe)
+          .method("UnSubscribe", &B::UnSubscribe)
+          .method("Setup_Business", &B::Setup_Business)
+          .method("UpgradeBusiness", &B::UpgradeBusiness)
+          .method("CollectCoins", &B::CollectCoins)
+          .method("UpdateFiller", &B::UpdateFiller)
+          .method("AddManager", &B::AddManager)
+          .method("AddUpgrade", &B::AddUpgrade)
+          .method("Setup_UpgradeBusiness", &B::Setup_UpgradeBusiness)
+          .method("Load", &B::Load)
+          .method("Save", &B::Save)
+          .method("ResetEverything", &B::ResetEverything)
+          .method("LevelUpSave", &B::LevelUpSave)
+          .method("SSS", &B::SSS)
+          .method("getLevelBusiness", &B::getLevelBusiness)
+          .method("Progress", &B::Progress)
+          .build();
+  return t;
+}
+
+}  // namespace Morvik

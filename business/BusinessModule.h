@@ -1,0 +1,139 @@
+// The component that makes one business live: its purchase and levels, its production cycle, its
+// collection, its card of widgets and its saved state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "business/BusinessProfile.h"
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+
+namespace Morvik {
+
+class GameManager;
+class GameCurrency;
+class ModuleFX;
+class ModuleModel;
+class UpgradeModule;
+
+class BusinessModule : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  Profile::BusinessProfile* Business_Profile = nullptr;
+  std::vector<engine::Ref<UpgradeModule>> Managers;
+  std::vector<engine::Ref<UpgradeModule>> Upgrades;
+  engine::TemplateRef IconImageRootPrefab;
+  engine::Ref<engine::Object> ManagerUIRoot;
+  engine::Ref<engine::Object> UpgradeUIRoot;
+  engine::Ref<engine::Button> PurchaseButton;
+  engine::Ref<engine::Button> CollectButton;
+  engine::Ref<engine::Image> TimerSlider;
+  engine::Ref<engine::Text> PurchaseText;
+  engine::Ref<engine::Text> CollectText;
+  engine::Ref<engine::Text> TotalBusinessOwnedText;
+  engine::Ref<engine::Text> Speed_MultiplierText;
+  engine::Ref<engine::Text> Collect_MultiplierText;
+  engine::Ref<engine::Image> BusinessImageHolder;
+  engine::Event OnAwake, OnStart, OnSetup, OnPurchase, OnUpgrade, OnCollect, OnLoad, OnSave,
+      OnLevelUpSave, OnResetEverything;
+  float Speed_Multiplier = 1;
+  float Collect_Multiplier = 1;
+  bool IsOwned = false;
+  int32_t OwnedTotal = 0;
+  bool IsAutoCollecting = false;
+  bool DontCollectCashOnStart = false;
+  bool IsInTurn = false;
+  bool CanUpdateTimePerTurnProgress = false;
+  bool HasLoaded = false;
+
+  // Cached look-ups: the game manager's single instance and the effects and building models on
+  // this object.
+  GameManager* gameManager();
+  ModuleFX* moduleFX();
+  ModuleModel* moduleModel();
+
+ protected:
+  void on_create() override;
+  void on_start() override;
+
+ public:
+  virtual void Init();
+  virtual void Subscribe();
+  virtual void UnSubscribe();
+  virtual void Setup_Business();
+  virtual void UpgradeBusiness();
+  virtual void CollectCoins();
+  virtual void UpdateFiller();
+
+ protected:
+  void on_frame() override;
+
+ public:
+  virtual void AddManager(UpgradeModule* Manager);
+  virtual void AddUpgrade(UpgradeModule* Upgrade);
+  virtual void Setup_UpgradeBusiness();
+  virtual void Load();
+  virtual void Save();
+  virtual void ResetEverything();
+  virtual void LevelUpSave();
+
+  // Opens the next enclosure or stand of this business's chain once it is owned.
+  void SSS();
+  static engine::Object* FindObject(const std::string& name, bool bOnlyRoot);
+  int32_t getLevelBusiness() const { return OwnedTotal; }
+
+  // The cycle progress: the timer image's fill amount, or 0 without one.
+  float Progress() const;
+
+ private:
+  engine::Routine DelayedStart();
+  // The profile is set and can price the business; logs its fault once otherwise.
+  bool Usable();
+  // Logs the statistics error when the profile reports statistics; there is no statistics
+  // manager yet.
+  void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
+  void PlayRandom(const std::vector<engine::AudioClip*>& clips);
+  void AddIcon(engine::Object* root, const std::string& sprite);
+  void RefreshButtons(const GameCurrency* priceRecord, double price);
+  void RefreshLabels(double price, double payout, bool priced, bool paid);
+  void ShowUnusable();
+
+  engine::Ref<GameManager> m_gameManager;
+  engine::Ref<ModuleFX> m_moduleFX;
+  engine::Ref<ModuleModel> m_moduleModel;
+
+  // What each label shows, so that it is formatted again only when that changes. A label set by
+  // anyone else (its revision moved on) or a different label is formatted again too.
+  enum class PayoutState : uint8_t { Auto, Working, Ready };
+  struct LabelMark {
+    const engine::Text* label = nullptr;
+    uint64_t revision = 0;
+    const void* culture = nullptr;
+    bool current(const engine::Text* t, const void* c) const {
+      return label == t && revision == t->revision && culture == c;
+    }
+    void set(const engine::Text* t, const void* c) {
+      label = t;
+      revision = t->revision;
+      culture = c;
+    }
+  };
+  LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_;
+  bool priceOwned_ = false;
+  double priceShown_ = 0;
+  PayoutState payoutState_ = PayoutState::Ready;
+  double payoutShown_ = 0;
+  int32_t levelShown_ = 0;
+  float speedShown_ = 0, collectShown_ = 0;
+  std::string label_;
+  std::string number_;
+};
+
+}  // namespace Morvik

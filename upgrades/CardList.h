@@ -1,0 +1,53 @@
+// A vertical list of upgrade cards: stacks the shown cards, scrolls by whole rows.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+
+namespace Morvik {
+
+// Lays out the active children of its object top to bottom. Cards past the visible rows, and all
+// of them while the list is collapsed, stay active (their own state keeps running) but are faded
+// out through their panel group.
+class CardList : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  float Left = 2;
+  float Top = 30;
+  float Spacing = 4;
+  int VisibleRows = 5;
+  int ScrollOffset = 0;
+  engine::Ref<engine::Button> ScrollUpButton;
+  engine::Ref<engine::Button> ScrollDownButton;
+  engine::Ref<engine::Object> EmptyText;  // shown while no card is
+  engine::Ref<engine::Button> CollapseButton;
+  engine::Ref<engine::Widget> Background;  // shrinks to the header while collapsed
+  bool Collapsed = false;
+
+  void ScrollUp();
+  void ScrollDown();
+  void ToggleCollapsed();
+  // Places the cards now.
+  void Relayout();
+  int ShownCount() const { return static_cast<int>(shown_.size()); }
+
+ protected:
+  void on_start() override;
+  void on_frame() override;
+
+ private:
+  bool ShownChanged() const;
+  int MaxOffset() const;
+
+  std::vector<engine::Object*> shown_;
+  int laidOffset_ = -1;
+  bool laidCollapsed_ = false;
+  float expandedHeight_ = 0;
+};
+
+}  // namespace Morvik

@@ -1,0 +1,595 @@
+// The upgrade card: start-up, card states, purchase, the effect steps and persistence.
+#include "upgrades/UpgradeModule.h"
+
+#include "business/BusinessModule.h"
+#include "business/BusinessProfile.h"
+#include "business/ModuleFX.h"
+#include "core/Currency.h"
+#include "core/GameManager.h"
+#include "core/NumberFormat.h"
+#include "platform/audio.h"
+#include "platform/culture.h"
+#include "platform/host.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace Morvik {
+
+namespace {
+
+constexpr const char* kStatsMissing =
+    "UpgradeModule:  -The Upgrade Profile has selected to 'useStats' but Stats Manager cannont be "
+    "found!";
+
+template <class List>
+bool Listed(const List& list, const UpgradeModule* m) {
+  for (const auto& x : list)
+    if (x == m) return true;
+  return false;
+}
+
+bool Names(const GameCurrency* record, const Profile::Currencys* currency) {
+  return record && currency && record->Name == currency->Name;
+}
+
+}  // namespace
+
+GameManager* UpgradeModule::gameManager() {
+  if (!m_gameManager) m_gameManager = GameManager::Instance;
+  return m_gameManager.get();
+}
+
+ModuleFX* UpgradeModule::moduleFX() {
+  if (!m_moduleFX) m_moduleFX.reset(object().get_component<ModuleFX>());
+  return m_moduleFX.get();
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+void UpgradeModule::on_create() {
+  if (Upgrade_Profile && Upgrade_Profile->Is_BusinessUpgrade)
+    if (GameManager* gm = gameManager()) gm->AddUpgrade_IsBusinessUpgrade(this);
+  OnAwake.invoke();
+}
+
+void UpgradeModule::on_start() {
+  if (GameManager::Instance) {
+    start_routine(DelayedStart());
+  } else {
+    host().log.info(object().name() +
+                    " Cannot Find 'GameManager'. Please make sure there is a 'GameManager' "
+                    "activated script in the scene.");
+  }
+}
+
+engine::Routine UpgradeModule::DelayedStart() {
+  for (;;) {
+    GameManager* gm = gameManager();
+    if (gm && gm->hasLoadedAllBusinesses) break;
+    co_await engine::next_frame();
+  }
+  Init();
+}
+
+void UpgradeModule::Init() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) {
+    host().log.error("UpgradeModule:  -'" + object().name() +
+                     "' has no Upgrade_Profile; the card stays as authored");
+    return;
+  }
+  Load();
+  if (IsOwned) {
+    GameManager* gm = gameManager();
+    if (gm && !Listed(gm->Upgrade, this)) gm->AddUpgrade(this);
+    // Effects are not stored: each purchase is applied again on top of the freshly loaded
+    // business multipliers.
+    const int32_t times = p->Can_PurchaseAgain ? OwnedTotal : 1;
+    for (int32_t i = 0; i < times; ++i) SetupUpgrade();
+  }
+  SetupUI();
+  Subscribe();
+  OnStart.invoke();
+}
+
+void UpgradeModule::Subscribe() {
+  engine::Ref<UpgradeModule> self(this);
+  if (UpgradePurchaseButton)
+    UpgradePurchaseButton->onClick.add([self] {
+      if (self) self->PurchaseUpgrade();
+    });
+  if (!Upgrade_Profile || !Upgrade_Profile->Can_LevelUp_Upgrade) {
+    SetLevelControlsShown(false);
+  } else if (UpgradeUpgradeButton) {
+    UpgradeUpgradeButton->onClick.add([self] {
+      if (self) self->UpgradeUpgradeLevel();
+    });
+  }
+}
+
+void UpgradeModule::UnSubscribe() {
+  if (UpgradePurchaseButton) UpgradePurchaseButton->onClick.remove_all();
+  if (Upgrade_Profile && Upgrade_Profile->Can_LevelUp_Upgrade && UpgradeUpgradeButton)
+    UpgradeUpgradeButton->onClick.remove_all();
+  SetLevelControlsShown(false);
+}
+
+void UpgradeModule::SetupUI() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return;
+  const engine::Culture& culture = engine::Culture::current();
+  std::string text;
+  if (UpgradeCostText) {
+    if (GameManager* gm = gameManager()) {
+      std::string amount;
+      for (const auto& rec : gm->Currency) {
+        if (!Names(rec.get(), p->Purchase_Currency)) continue;
+        if (!NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
+                                                 static_cast<double>(p->Purchase_Cost), "N0",
+                                                 "N3", amount)) {
+          UpgradeCostText->set_none();
+          continue;
+        }
+        UpgradeCostText->set_text(p->Cost_Phrase + rec->Symbol + amount);
+      }
+    }
+  }
+  if (UpgradeTypeText) UpgradeTypeText->set_text(p->Bonus_Phrase);
+  if (UpgradeMultiText) {
+    text = p->Bonus2_Phrase;
+    switch (p->bonusType) {
+      case Profile::UpgradeBonusType::Speed_Bonus:
+        culture.append(text, Speed_Multiplier, "F2");
+        break;
+      case Profile::UpgradeBonusType::Collect_Bonus:
+        culture.append(text, Collect_Multiplier, "F2");
+        break;
+      case Profile::UpgradeBonusType::Both:
+        culture.append(text, Speed_Multiplier, "F2");
+        text += " / ";
+        culture.append(text, Collect_Multiplier, "F2");
+        break;
+      case Profile::UpgradeBonusType::None:
+        break;
+    }
+    UpgradeMultiText->set_text(text);
+  }
+  if (AutoCollectIcon) AutoCollectIcon->set_enabled(p->Can_AutoCollect);
+  if (UpgradeNameText) UpgradeNameText->set_text("NAME: " + p->Name);
+  if (IconRoot && !p->Icon.empty()) IconRoot->sprite = p->Icon;
+  if (BusinessIconRoot)
+    BusinessIconRoot->sprite =
+        p->Is_BusinessUpgrade && !p->Icon_Business.empty() ? p->Icon_Business : p->Icon;
+  if (p->Is_BusinessUpgrade && !p->Business_Profile)
+    host().log.error("Your Manager located on " + object().name() +
+                     " is setup as a Business Manager, but the 'Manager's Business' is missing! "
+                     "You need to select the Business this Manager is linked to!");
+}
+
+// ---- card states ------------------------------------------------------------------------------
+
+void UpgradeModule::on_frame() {
+  if (!Upgrade_Profile || !HasLoaded) return;
+  Update_LevelUp();
+  Update_UI();
+}
+
+void UpgradeModule::Activate_UpgradePurchaseButton(bool IsOwned) {
+  if (UpgradePurchaseButton && !UpgradePurchaseButton->interactable)
+    UpgradePurchaseButton->interactable = true;
+  if (UpgradePurchaseButton && UpgradePurchaseButtonText && Upgrade_Profile)
+    UpgradePurchaseButtonText->set_text(IsOwned ? Upgrade_Profile->PurchaseButton_Owned_Phrase
+                                                : Upgrade_Profile->PurchaseButton_Purchase_Phrase);
+}
+
+void UpgradeModule::DeActivate_UpgradePurchaseButton(bool IsOwned) {
+  if (UpgradePurchaseButton && UpgradePurchaseButton->interactable)
+    UpgradePurchaseButton->interactable = false;
+  if (UpgradePurchaseButton && UpgradePurchaseButtonText && Upgrade_Profile)
+    UpgradePurchaseButtonText->set_text(IsOwned ? Upgrade_Profile->PurchaseButton_Owned_Phrase
+                                                : Upgrade_Profile->PurchaseButton_Purchase_Phrase);
+}
+
+void UpgradeModule::Activate_LockedImage() {
+  if (LockedImage && !LockedImage->enabled()) LockedImage->set_enabled(true);
+}
+
+void UpgradeModule::DeActivate_LockedImage() {
+  if (LockedImage && LockedImage->enabled()) LockedImage->set_enabled(false);
+}
+
+void UpgradeModule::LockPurchaseButton() {
+  if (!UpgradePurchaseButton) return;
+  if (UpgradePurchaseButton->interactable) UpgradePurchaseButton->interactable = false;
+  if (UpgradePurchaseButtonText && Upgrade_Profile)
+    UpgradePurchaseButtonText->set_text(Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
+}
+
+void UpgradeModule::OfferPurchase(bool owned) {
+  GameManager* gm = gameManager();
+  if (gm) {
+    const double price = static_cast<double>(Upgrade_Profile->Purchase_Cost);
+    for (const auto& rec : gm->Currency) {
+      if (!Names(rec.get(), Upgrade_Profile->Purchase_Currency)) continue;
+      if (rec->Amount >= price)
+        Activate_UpgradePurchaseButton(owned);
+      else
+        DeActivate_UpgradePurchaseButton(owned);
+    }
+  }
+  DeActivate_LockedImage();
+}
+
+void UpgradeModule::HideCard() {
+  if (object().activeSelf()) object().SetActive(false);
+}
+
+bool UpgradeModule::IsBusinessUpgrade() const {
+  return Upgrade_Profile && Upgrade_Profile->Is_BusinessUpgrade;
+}
+
+bool UpgradeModule::BusinessOwned() const {
+  const BusinessModule* b = business_Module.get();
+  return b && b->IsOwned;
+}
+
+void UpgradeModule::Update_UI() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return;
+  if (p->Is_BusinessUpgrade) {
+    if (!business_Module) {
+      LockPurchaseButton();
+      HideCard();
+      return;
+    }
+    if (business_Module->IsOwned) {
+      if (p->Can_PurchaseAgain) {
+        OfferPurchase(IsOwned);
+      } else if (!IsOwned) {
+        OfferPurchase(false);
+      } else {
+        DeActivate_UpgradePurchaseButton(true);
+        HideCard();
+        DeActivate_LockedImage();
+      }
+    } else {
+      LockPurchaseButton();
+      Activate_LockedImage();
+    }
+    return;
+  }
+  if (p->Can_PurchaseAgain) {
+    OfferPurchase(IsOwned);
+  } else if (!IsOwned) {
+    OfferPurchase(false);
+  } else {
+    DeActivate_UpgradePurchaseButton(true);
+    DeActivate_LockedImage();
+  }
+}
+
+// ---- purchase ---------------------------------------------------------------------------------
+
+const char* UpgradeModule::PurchaseRefusal() const {
+  const Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return "it has no Upgrade_Profile";
+  const GameManager* gm = GameManager::Instance.get();
+  if (!gm) return "there is no GameManager";
+  if (IsOwned && !p->Can_PurchaseAgain) return "it is owned already and cannot be bought again";
+  if (p->Is_BusinessUpgrade && !BusinessOwned()) return "its business is not owned";
+  const double price = static_cast<double>(p->Purchase_Cost);
+  for (const auto& rec : gm->Currency)
+    if (Names(rec.get(), p->Purchase_Currency) && rec->Amount >= price) return nullptr;
+  return "no currency record can pay its price";
+}
+
+void UpgradeModule::PurchaseUpgrade() {
+  // Decide: the card's button offers the upgrade only when it can be had and paid for; a call
+  // from anywhere else is held to the same terms.
+  if (const char* why = PurchaseRefusal()) {
+    host().log.info("UpgradeModule:  -'" + object().name() + "' was not bought: " + why);
+    return;
+  }
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  GameManager* gm = gameManager();
+  // Act: every record of the price's currency that can pay is charged once.
+  const double price = static_cast<double>(p->Purchase_Cost);
+  for (size_t i = 0; i < gm->Currency.size(); ++i) {
+    GameCurrency* rec = gm->Currency[i].get();
+    if (!Names(rec, p->Purchase_Currency) || rec->Amount < price) continue;
+    rec->Amount -= price;
+    gm->UpdateCurrencyUI(p->Purchase_Currency);
+    ReportStats(p->Purchase_Stats, price);
+    PlayRandom(p->audioFX_Purchase);
+    OnPurchase.invoke();
+  }
+  IsOwned = true;
+  HideCard();
+  ++OwnedTotal;
+  SetupUpgrade();
+}
+
+void UpgradeModule::SetupUpgradeSS() {
+  GameManager* gm = gameManager();
+  if (!gm) return;
+  host().log.info("UpgradeModule:  -Owned businesses: " + std::to_string(gm->Business.size()));
+  const Profile::BusinessProfile* target = Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
+  for (const auto& b : gm->Business)
+    if (b && target && b->Business_Profile == target) business_Module = b;
+}
+
+void UpgradeModule::SetupUpgrade() {
+  GameManager* gm = gameManager();
+  const Profile::BusinessProfile* target = Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
+  if (gm)
+    for (const auto& b : gm->Business)
+      if (b && target && b->Business_Profile == target) business_Module = b;
+  Upgrade_Init();
+  OnSetup.invoke();
+}
+
+// ---- effects ----------------------------------------------------------------------------------
+
+void UpgradeModule::Upgrade_Init() {
+  const Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return;
+  if (p->Is_BusinessUpgrade && !p->Business_Profile) return;
+  Add_Upgrade_Save();
+  const bool business = p->Is_BusinessUpgrade;
+  const bool speed = p->bonusType == Profile::UpgradeBonusType::Speed_Bonus ||
+                     p->bonusType == Profile::UpgradeBonusType::Both;
+  const bool collect = p->bonusType == Profile::UpgradeBonusType::Collect_Bonus ||
+                       p->bonusType == Profile::UpgradeBonusType::Both;
+  if (speed) business ? Add_Business_SpeedMulti() : Add_Global_SpeedMulti();
+  if (collect) business ? Add_Business_CollectMulti() : Add_Global_CollectMulti();
+  if (p->upgradeType == Profile::UpgradeType::Manager) {
+    if (business) {
+      ApplyAutoCollect();
+      Add_Manager_To_Business();
+    } else {
+      Add_Global_Manager(p->Add_GlobalIcon);
+    }
+  } else {
+    business ? Add_Boost_To_Business() : Add_Global_Boost(p->Add_GlobalIcon);
+  }
+}
+
+void UpgradeModule::ApplyAutoCollect() {
+  BusinessModule* b = business_Module.get();
+  if (!b || !Upgrade_Profile->Can_AutoCollect) return;
+  // The running cycle restarts without paying into the currency; every later one collects itself.
+  b->IsAutoCollecting = true;
+  b->DontCollectCashOnStart = true;
+  b->CollectCoins();
+}
+
+void UpgradeModule::Add_Upgrade_Save() {
+  GameManager* gm = gameManager();
+  if (gm && !Listed(gm->Upgrade, this)) gm->AddUpgrade(this);
+}
+
+void UpgradeModule::Add_Business_SpeedMulti() {
+  if (BusinessModule* b = business_Module.get()) b->Speed_Multiplier = Speed_Multiplier + b->Speed_Multiplier;
+}
+
+void UpgradeModule::Add_Business_CollectMulti() {
+  if (BusinessModule* b = business_Module.get())
+    b->Collect_Multiplier = Collect_Multiplier + b->Collect_Multiplier;
+}
+
+void UpgradeModule::Add_Global_SpeedMulti() {
+  if (GameManager* gm = gameManager()) gm->GlobalSpeedM = Speed_Multiplier + gm->GlobalSpeedM;
+}
+
+void UpgradeModule::Add_Global_CollectMulti() {
+  if (GameManager* gm = gameManager()) gm->GlobalCollectM = Collect_Multiplier + gm->GlobalCollectM;
+}
+
+void UpgradeModule::Add_Manager_To_Business() {
+  BusinessModule* b = business_Module.get();
+  if (b && (Allow_MultiplePurchases() || !Listed(b->Managers, this))) b->AddManager(this);
+}
+
+void UpgradeModule::Add_Boost_To_Business() {
+  BusinessModule* b = business_Module.get();
+  if (b && (Allow_MultiplePurchases() || !Listed(b->Upgrades, this))) b->AddUpgrade(this);
+}
+
+void UpgradeModule::Add_Global_Manager(bool AddGlobalIcon) {
+  GameManager* gm = gameManager();
+  if (gm && (Allow_MultiplePurchases() || !Listed(gm->GlobalManagers, this)))
+    gm->AddGlobalUpgrade(this, AddGlobalIcon, true);
+}
+
+void UpgradeModule::Add_Global_Boost(bool AddGlobalIcon) {
+  GameManager* gm = gameManager();
+  if (gm && (Allow_MultiplePurchases() || !Listed(gm->GlobalUpgrades, this)))
+    gm->AddGlobalUpgrade(this, AddGlobalIcon, false);
+}
+
+bool UpgradeModule::Allow_MultiplePurchases() const {
+  return Upgrade_Profile && Upgrade_Profile->Can_PurchaseAgain;
+}
+bool UpgradeModule::Allow_AutoCollect() const {
+  return Upgrade_Profile && Upgrade_Profile->Can_AutoCollect;
+}
+bool UpgradeModule::Allow_LevelProgress() const {
+  return Upgrade_Profile && Upgrade_Profile->Can_LevelUp_Upgrade;
+}
+
+void UpgradeModule::ReportStats(const std::vector<Profile::UpgradeProfile::StatType>& stats,
+                                double amount) {
+  (void)stats;
+  (void)amount;
+  if (!Upgrade_Profile || !Upgrade_Profile->useStats) return;
+  // The statistics manager is not part of the game yet; the action goes ahead without it.
+  host().log.error(kStatsMissing);
+}
+
+void UpgradeModule::PlayRandom(const std::vector<engine::AudioClip*>& clips) {
+  if (clips.empty()) return;
+  ModuleFX* fx = moduleFX();
+  if (!fx) return;
+  const int pick = host().random.Range(0, static_cast<int>(clips.size()));
+  fx->Play_SFX(clips[static_cast<size_t>(pick)], 0.75f, false);
+}
+
+// ---- persistence ------------------------------------------------------------------------------
+
+void UpgradeModule::Load() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p || !p->useSaveLoad) return;
+  HasLoaded = false;
+  if (const engine::KeyValueStore* store = host().store.get()) {
+    if (store->has(p->IsOwned_SaveName)) IsOwned = store->get_int(p->IsOwned_SaveName) != 0;
+    if (store->has(p->OwnedTotal_SaveName))
+      OwnedTotal = store->get_int(p->OwnedTotal_SaveName, OwnedTotal);
+  }
+  Speed_Multiplier = p->Speed_Multiplier;
+  Collect_Multiplier = p->Collect_Multiplier;
+  if (const engine::KeyValueStore* store = host().store.get()) {
+    if (store->has(p->Level_SaveName))
+      p->Level_Current = store->get_int(p->Level_SaveName, p->Level_Current);
+    if (store->has(p->LevelProgress_SameName))
+      p->LevelUp_Progress = store->get_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+  }
+  HasLoaded = true;
+  OnLoad.invoke();
+}
+
+void UpgradeModule::Save() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p || !p->useSaveLoad) return;
+  if (engine::KeyValueStore* store = host().store.get()) {
+    store->set_int(p->IsOwned_SaveName, IsOwned ? 1 : 0);
+    store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
+    store->set_int(p->Level_SaveName, p->Level_Current);
+    store->set_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+  }
+  OnSave.invoke();
+}
+
+void UpgradeModule::KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress) {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  engine::KeyValueStore* store = host().store.get();
+  auto drop = [store](const std::string& key) {
+    if (store && store->has(key)) store->delete_key(key);
+  };
+  if (keepIsOwned) {
+    if (store) store->set_int(p->IsOwned_SaveName, IsOwned ? 1 : 0);
+  } else {
+    drop(p->IsOwned_SaveName);
+  }
+  if (keepOwnedTotal) {
+    if (store) store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
+  } else {
+    drop(p->OwnedTotal_SaveName);
+  }
+  if (keepLevelProgress) {
+    if (store) {
+      store->set_int(p->Level_SaveName, p->Level_Current);
+      store->set_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+    }
+  } else {
+    drop(p->Level_SaveName);
+    drop(p->LevelProgress_SameName);
+    p->Level_Current = 1;
+    p->LevelUp_Progress = 0;
+  }
+}
+
+void UpgradeModule::ResetEverything() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return;
+  KeepOrClear(p->Save_IsOwned_OnResetEverything, p->Save_OwnedTotal_OnResetEverything,
+              p->Save_LevelProgress_OnResetEverything);
+  OnResetEverything.invoke();
+}
+
+void UpgradeModule::LevelUpSave() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p || !p->useSaveLoad) return;
+  KeepOrClear(p->Save_IsOwned_OnLevelUp, p->Save_OwnedTotal_OnLevelUp,
+              p->Save_LevelProgress_OnLevelUp);
+  OnLevelUpSave.invoke();
+}
+
+// ---- reflection -------------------------------------------------------------------------------
+
+const engine::TypeInfo& UpgradeModule::static_type() {
+  using U = UpgradeModule;
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<U>("UpgradeModule", &engine::Component::static_type())
+          .field("Upgrade_Profile", &U::Upgrade_Profile)
+          .field("business_Module", &U::business_Module)
+          .field("UpgradePurchaseButton", &U::UpgradePurchaseButton)
+          .field("UpgradePurchaseButtonText", &U::UpgradePurchaseButtonText)
+          .field("UpgradeCostText", &U::UpgradeCostText)
+          .field("UpgradeMultiText", &U::UpgradeMultiText)
+          .field("UpgradeNameText", &U::UpgradeNameText)
+          .field("UpgradeTypeText", &U::UpgradeTypeText)
+          .field("UpgradeLevelText", &U::UpgradeLevelText)
+          .field("AutoCollectIcon", &U::AutoCollectIcon)
+          .field("IconRoot", &U::IconRoot)
+          .field("BusinessIconRoot", &U::BusinessIconRoot)
+          .field("LockedImage", &U::LockedImage)
+          .field("UpgradeLevelRoot", &U::UpgradeLevelRoot)
+          .field("UpgradeLevelImage", &U::UpgradeLevelImage)
+          .field("UpgradeUpgradeButton", &U::UpgradeUpgradeButton)
+          .field("UpgradeUpgradeButtonText", &U::UpgradeUpgradeButtonText)
+          .field("UpgradeUpgradeProgressBar", &U::UpgradeUpgradeProgressBar)
+          .field("UpgradeUpgradeProgressText", &U::UpgradeUpgradeProgressText)
+          .field("Speed_Multiplier", &U::Speed_Multiplier)
+          .field("Collect_Multiplier", &U::Collect_Multiplier)
+          .event("OnAwake", &U::OnAwake)
+          .event("OnStart", &U::OnStart)
+          .event("OnSetup", &U::OnSetup)
+          .event("OnPurchase", &U::OnPurchase)
+          .event("OnUpgrade", &U::OnUpgrade)
+          .event("OnUpgradedMax", &U::OnUpgradedMax)
+          .event("OnLoad", &U::OnLoad)
+          .event("OnSave", &U::OnSave)
+          .event("OnLevelUpSave", &U::OnLevelUpSave)
+          .event("OnResetEverything", &U::OnResetEverything)
+          .field("IsOwned", &U::IsOwned)
+          .field("OwnedTotal", &U::OwnedTotal)
+          .field("HasLoaded", &U::HasLoaded)
+          .method("Init", &U::Init)
+          .method("Subscribe", &U::Subscribe)
+          .method("UnSubscribe", &U::UnSubscribe)
+          .method("SetupUI", &U::SetupUI)
+          .method("DeActivate_UpgradePurchaseButton", &U::DeActivate_UpgradePurchaseButton)
+          .method("Activate_UpgradePurchaseButton", &U::Activate_UpgradePurchaseButton)
+          .method("DeActivate_LockedImage", &U::DeActivate_LockedImage)
+          .method("Activate_LockedImage", &U::Activate_LockedImage)
+          .method("Update_UI", &U::Update_UI)
+          .method("Update_LevelUp", &U::Update_LevelUp)
+          .method("PurchaseUpgrade", &U::PurchaseUpgrade)
+          .method("SetupUpgradeSS", &U::SetupUpgradeSS)
+          .method("SetupUpgrade", &U::SetupUpgrade)
+          .method("Upgrade_Init", &U::Upgrade_Init)
+          .method("UpgradeLevelUp", &U::UpgradeLevelUp)
+          .method("UpgradeUpgradeLevel", &U::UpgradeUpgradeLevel)
+          .method("Load", &U::Load)
+          .method("Save", &U::Save)
+          .method("ResetEverything", &U::ResetEverything)
+          .method("LevelUpSave", &U::LevelUpSave)
+          .method("Add_Upgrade_Save", &U::Add_Upgrade_Save)
+          .method("Add_Global_Boost", &U::Add_Global_Boost)
+          .method("Add_Global_Manager", &U::Add_Global_Manager)
+          .method("Add_Manager_To_Business", &U::Add_Manager_To_Business)
+          .method("Add_Boost_To_Business", &U::Add_Boost_To_Business)
+          .method("Add_Business_SpeedMulti", &U::Add_Business_SpeedMulti)
+          .method("Add_Business_CollectMulti", &U::Add_Business_CollectMulti)
+          .method("Add_Global_SpeedMulti", &U::Add_Global_SpeedMulti)
+          .method("Add_Global_CollectMulti", &U::Add_Global_CollectMulti)
+          .method("Allow_MultiplePurchases", &U::Allow_MultiplePurchases)
+          .method("Allow_AutoCollect", &U::Allow_AutoCollect)
+          .method("Allow_LevelProgress", &U::Allow_LevelProgress)
+          .build();
+  return t;
+}
+
+}  // namespace Morvik

@@ -1,0 +1,143 @@
+// The component behind one upgrade card: sells a manager or boost, applies it, runs its levels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+#include "upgrades/UpgradeProfile.h"
+
+namespace engine {
+class AudioClip;
+}
+
+namespace Morvik {
+
+class BusinessModule;
+class GameManager;
+class GameCurrency;
+class ModuleFX;
+
+class UpgradeModule : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  Profile::UpgradeProfile* Upgrade_Profile = nullptr;
+  engine::Ref<BusinessModule> business_Module;
+  engine::Ref<engine::Button> UpgradePurchaseButton;
+  engine::Ref<engine::Text> UpgradePurchaseButtonText;
+  engine::Ref<engine::Text> UpgradeCostText;
+  engine::Ref<engine::Text> UpgradeMultiText;
+  engine::Ref<engine::Text> UpgradeNameText;
+  engine::Ref<engine::Text> UpgradeTypeText;
+  engine::Ref<engine::Text> UpgradeLevelText;
+  engine::Ref<engine::Image> AutoCollectIcon;
+  engine::Ref<engine::Image> IconRoot;
+  engine::Ref<engine::Image> BusinessIconRoot;
+  engine::Ref<engine::Image> LockedImage;
+  engine::Ref<engine::Object> UpgradeLevelRoot;
+  engine::Ref<engine::Object> UpgradeLevelImage;
+  engine::Ref<engine::Button> UpgradeUpgradeButton;
+  engine::Ref<engine::Text> UpgradeUpgradeButtonText;
+  engine::Ref<engine::Slider> UpgradeUpgradeProgressBar;
+  engine::Ref<engine::Text> UpgradeUpgradeProgressText;
+  float Speed_Multiplier = 0;
+  float Collect_Multiplier = 0;
+  engine::Event OnAwake, OnStart, OnSetup, OnPurchase, OnUpgrade, OnUpgradedMax, OnLoad, OnSave,
+      OnLevelUpSave, OnResetEverything;
+  bool IsOwned = false;
+  int32_t OwnedTotal = 0;
+  bool HasLoaded = false;
+
+  // Cached look-ups: the game manager's single instance and the effects on this object.
+  GameManager* gameManager();
+  ModuleFX* moduleFX();
+
+  // Host hooks.
+  void on_create() override;
+  void on_start() override;
+
+  virtual void Init();
+  virtual void Subscribe();
+  virtual void UnSubscribe();
+  virtual void SetupUI();
+
+  void on_frame() override;
+
+  virtual void DeActivate_UpgradePurchaseButton(bool IsOwned);
+  virtual void Activate_UpgradePurchaseButton(bool IsOwned);
+  virtual void DeActivate_LockedImage();
+  virtual void Activate_LockedImage();
+  virtual void Update_UI();
+  virtual void Update_LevelUp();
+  virtual void PurchaseUpgrade();
+  virtual void SetupUpgradeSS();
+  virtual void SetupUpgrade();
+  virtual void Upgrade_Init();
+  virtual void UpgradeLevelUp();
+  virtual void UpgradeUpgradeLevel();
+  virtual void Load();
+  virtual void Save();
+  virtual void ResetEverything();
+  virtual void LevelUpSave();
+
+  // Effect steps of Upgrade_Init.
+  void Add_Upgrade_Save();
+  void Add_Global_Boost(bool AddGlobalIcon);
+  void Add_Global_Manager(bool AddGlobalIcon);
+  void Add_Manager_To_Business();
+  void Add_Boost_To_Business();
+  void Add_Business_SpeedMulti();
+  void Add_Business_CollectMulti();
+  void Add_Global_SpeedMulti();
+  void Add_Global_CollectMulti();
+
+  bool Allow_MultiplePurchases() const;
+  bool Allow_AutoCollect() const;
+  bool Allow_LevelProgress() const;
+
+ private:
+  engine::Routine DelayedStart();
+  engine::Routine LevelUpRoutine();
+
+  // Why a purchase cannot go ahead now, or null when it can.
+  const char* PurchaseRefusal() const;
+  // Why a level payment cannot go ahead now, or null when it can.
+  const char* LevelPaymentRefusal() const;
+  bool IsBusinessUpgrade() const;
+  // The business upgrade's business is set and owned.
+  bool BusinessOwned() const;
+  void LockPurchaseButton();
+  void OfferPurchase(bool owned);
+  void HideCard();
+  void ApplyAutoCollect();
+  // Hands `amount` to the statistics; logs the missing statistics manager.
+  void ReportStats(const std::vector<Profile::UpgradeProfile::StatType>& stats, double amount);
+  void PlayRandom(const std::vector<engine::AudioClip*>& clips);
+  void SetLevelControlsShown(bool shown);
+  // Writes or deletes the four keys as the keep flags say; a cleared level state starts anew.
+  void KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress);
+  void RefreshLevelTexts(const GameCurrency& record);
+
+  engine::Ref<GameManager> m_gameManager;
+  engine::Ref<ModuleFX> m_moduleFX;
+  engine::RoutineId levelUpRoutine_ = 0;
+
+  // Label texts, rebuilt only when what they show changes.
+  std::string levelText_;
+  int32_t levelTextOf_ = INT32_MIN;
+  std::string progressText_;
+  int32_t progressOf_ = -1, progressTotalOf_ = -1;
+  std::string costText_;
+  float costOf_ = 0;
+  std::string costSymbolOf_;
+  const void* costCultureOf_ = nullptr;
+  bool costValid_ = false;
+};
+
+}  // namespace Morvik
