@@ -224,6 +224,7 @@ void World::start_pending() {
 }
 
 void World::step(float dt) {
+  process_scene_requests();  // a scene change asked for between frames
   FrameClock& clk = host_.clock;
   if (!(dt >= 0)) dt = 0;
   clk.unscaledDeltaTime = dt;
@@ -268,9 +269,11 @@ void World::quit() {
   --walking_;
 }
 
-void World::load_scene(const std::string& name) {
+void World::load_scene(const std::string& name) { pending_scene_ = name; }
+
+void World::load_scene_now(const std::string& name) {
   pending_scene_ = name;
-  if (!walking_) process_scene_requests();
+  process_scene_requests();
 }
 
 std::shared_ptr<AsyncLoad> World::load_scene_async(const std::string& name) {

@@ -73,9 +73,11 @@ class World {
   void quit();
   bool in_frame() const { return walking_ > 0; }
 
-  // Scene loading by name. `load_scene` replaces everything (deferred to the end of the frame
-  // when asked during one); `load_scene_async` adds a scene over the following frames.
+  // Scene loading by name. `load_scene` replaces everything at the next frame boundary (never
+  // under the caller's feet); `load_scene_now` does it at once, for a host between frames;
+  // `load_scene_async` adds a scene over the following frames.
   void load_scene(const std::string& name);
+  void load_scene_now(const std::string& name);
   std::shared_ptr<AsyncLoad> load_scene_async(const std::string& name);
   const std::string& active_scene() const { return active_scene_; }
   void set_active_scene(std::string n) { active_scene_ = std::move(n); }

@@ -99,7 +99,7 @@ int Session::boot(bool keep_store) {
     error_ = why;
     return 2;
   }
-  world_->load_scene(opts_.scene);
+  world_->load_scene_now(opts_.scene);
   if (h.assets->scene_failed()) {
     error_ = "the scene '" + opts_.scene + "' cannot be read";
     return 2;
@@ -108,7 +108,10 @@ int Session::boot(bool keep_store) {
 }
 
 int Session::restart() {
+  // As if the player closed the game and opened it again: quit hooks, the store written out and
+  // read back, the main scene from scratch on fresh data.
   world_->quit();
+  if (host_->store) host_->store->flush();
   return boot(true);
 }
 

@@ -38,7 +38,7 @@ TEST_F(AssetsTest, LoadsObjectsTemplatesReferencesAndEvents) {
      ]}
   ]})");
   ASSERT_TRUE(host.assets->load_all());
-  world->load_scene("S");
+  world->load_scene_now("S");
   EXPECT_FALSE(host.assets->scene_failed());
   EXPECT_EQ(host.assets->error_count(), 0);
   engine::Object* panel = world->find_path("Root/Panel");
@@ -58,7 +58,7 @@ TEST_F(AssetsTest, BadFieldsAreNamedAndLoadingGoesOn) {
     {"name": "B", "components": [{"type": "Canvas", "follow": "Missing/Object"}]}
   ]})");
   ASSERT_TRUE(host.assets->load_all());
-  world->load_scene("S");
+  world->load_scene_now("S");
   EXPECT_FALSE(host.assets->scene_failed());
   EXPECT_NE(world->find_object("B"), nullptr);
   EXPECT_TRUE(host.log.contains("S.json: A:Text.fontSize: expected a number"));
@@ -77,7 +77,7 @@ TEST_F(AssetsTest, SceneNamesArePlainNamesOfExistingFiles) {
     EXPECT_FALSE(why.empty());
   }
   EXPECT_TRUE(host.assets->valid_scene_name("Good"));
-  world->load_scene("Broken");
+  world->load_scene_now("Broken");
   EXPECT_TRUE(host.assets->scene_failed());
   EXPECT_TRUE(host.log.contains("Broken.json"));
 }
@@ -86,7 +86,7 @@ TEST_F(AssetsTest, AdditiveLoadCompletesOverFollowingFrames) {
   write("scenes/Main.json", R"({"objects": [{"name": "M"}]})");
   write("scenes/Extra.json", R"({"objects": [{"name": "E"}]})");
   ASSERT_TRUE(host.assets->load_all());
-  world->load_scene("Main");
+  world->load_scene_now("Main");
   auto load = world->load_scene_async("Extra");
   EXPECT_FALSE(load->isDone);  // nothing is added until a frame has run
   EXPECT_EQ(world->find_object("E"), nullptr);

@@ -1,0 +1,189 @@
+// Saving, restarting, levelling up and resetting the shipped zoo, through the scenario runner.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/lib/scenario.h"
+#include "app/lib/session.h"
+#include "core/GameManager.h"
+#include "platform/culture.h"
+#include "platform/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A session over the shipped data with a script runner that returns what each line printed.
+class Game {
+ public:
+  explicit Game(std::string store = ":memory:") {
+    app::SessionOptions opts;
+    opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
+    opts.echo_log = false;
+    opts.clock = "2026-03-01T09:30:00";
+    opts.store_path = std::move(store);
+    session_ = std::make_unique<app::Session>(opts);
+    EXPECT_EQ(session_->start(), 0) << session_->error();
+    runner_ = std::make_unique<app::Scenario>(*session_, out_);
+  }
+  std::string run(const std::string& lines) {
+    out_.str("");
+    std::istringstream in(lines);
+    runner_->run(in);
+    EXPECT_EQ(runner_->status(), 0) << out_.str();
+    return out_.str();
+  }
+  app::Session& session() { return *session_; }
+  engine::KeyValueStore& store() { return *session_->host().store; }
+  Morvik::GameManager& gm() { return *Morvik::GameManager::Instance; }
+
+ private:
+  std::ostringstream out_;
+  std::unique_ptr<app::Session> session_;
+  std::unique_ptr<app::Scenario> runner_;
+};
+
+const char* kState =
+    "print GameManager.Currency[0].Amount\n"
+    "print GameManager.Currency[1].Amount\n"
+    "print GameManager.Level\n"
+    "print GameManager.TotalAmountCollected\n"
+    "print GameManager.LevelAmountCollected\n"
+    "print HUD/LevelPanel/LevelBar:Slider.value\n"
+    "print TIGER:BusinessModule.OwnedTotal\n"
+    "store print Business_Progress_Tiger\n"
+    "print BusinessModule FRIES:BusinessModule.OwnedTotal\n"
+    "store print Business_Progress_Fries\n"
+    "print HUD/Cash Panel/Amount:Text.text\n";
+
+TEST(SaveTest, APlayedZooComesBackExactlyAsSaved) {
+  fs::path file = fs::temp_directory_path() / ("menagerie_save_test_" + std::to_string(::getpid()) + ".db");
+  fs::remove(file);
+  std::string before;
+  {
+    Game g(file.string());
+    g.run(
+        "frames 10\n"
+        "click TIGER:BusinessModule.PurchaseButton\n"
+        "wait 4\n"
+        "click TIGER:BusinessModule.CollectButton\n"
+        "click TIGER:BusinessModule.PurchaseButton\n"
+        "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+        "wait 1.3\n"
+        "focus lost\n");
+    before = g.run(kState);
+    g.run("restart\nframes 20\n");
+    EXPECT_EQ(g.run(kState), before);
+  }
+  // A fresh process on the same file sees the same.
+  Game again(file.string());
+  again.run("frames 20\n");
+  EXPECT_EQ(again.run(kState), before);
+  EXPECT_NE(before.find("TIGER:BusinessModule.OwnedTotal = 2"), std::string::npos) << before;
+  fs::remove(file);
+  fs::remove(file.string() + "-wal");
+  fs::remove(file.string() + "-shm");
+}
+
+TEST(SaveTest, FocusLossSavesAndStampsTheTime) {
+  Game g;
+  g.run("frames 10\nclick TIGER:BusinessModule.PurchaseButton\n");  // a purchase saves
+  EXPECT_EQ(g.store().get_int("LastPlayed_Hours"), 9);
+  g.run("clock +3600\nfocus gained\n");
+  EXPECT_EQ(g.store().get_int("LastPlayed_Hours"), 9);  // regaining focus does nothing
+  g.run("focus lost\n");
+  EXPECT_EQ(g.store().get_int("LastPlayed_Hours"), 10);
+  EXPECT_EQ(g.store().get_int("LastPlayed_Minutes"), 30);
+  EXPECT_EQ(g.store().get_text("Currency_Cash"), engine::shortest_text(g.gm().Currency[0]->Amount));
+  EXPECT_EQ(g.store().get_int("Business_OwnedTotal_Tiger"), 1);
+}
+
+TEST(SaveTest, ThirdCurrencyIsLoadedButNeverSaved) {
+  Game g;
+  auto third = std::make_shared<Morvik::GameCurrency>();
+  third->Name = "Gems";
+  third->Currency_SaveName = "Currency_Gems";
+  g.gm().Currency.push_back(third);
+  g.store().set_text("Currency_Gems", "12.5");
+  g.gm().Load();
+  EXPECT_EQ(third->Amount, 12.5);
+  third->Amount = 99;
+  g.gm().Save();
+  EXPECT_EQ(g.store().get_text("Currency_Gems"), "12.5");
+}
+
+TEST(SaveTest, AStoredTextThatIsNotANumberKeepsTheAmount) {
+  Game g;
+  g.store().set_text("Currency_Cash", "a lot");
+  g.gm().Load();
+  EXPECT_EQ(g.gm().Currency[0]->Amount, 100);
+  EXPECT_TRUE(g.session().host().log.contains("'Currency_Cash' is not a number"));
+}
+
+// A level-up, by the button, with the reward path off (as shipped) and on without a reward
+// manager: both raise the level at once.
+class LevelUpTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
+  Game g;
+  g.run(std::string("frames 10\n") + "set GameManager.UseLevelUpReward = " + (GetParam() ? "true" : "false") +
+        "\n"
+        "set GameManager.ShowWelcomeBack = true\n"
+        "set BusinessModule FRIES:BusinessModule.Business_Profile.SaveOwnedTotal_OnLevelUp = false\n"
+        "click TIGER:BusinessModule.PurchaseButton\n"
+        "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+        "call GameManager.Save\n"
+        "set GameManager.LevelAmountCollected = 1000\n"
+        "call GameManager.UpdateProgressUI\n");
+  EXPECT_EQ(g.run("print HUD/LevelPanel/LevelUpButton:Button.active\n"),
+            "HUD/LevelPanel/LevelUpButton:Button.active = true\n");
+  double cash = g.gm().Currency[0]->Amount;
+  g.run("click HUD/LevelPanel/LevelUpButton:Button\n");
+  EXPECT_EQ(g.gm().Level, 2);
+  EXPECT_EQ(g.gm().LevelAmountCollected, 0);
+  EXPECT_EQ(g.gm().Currency[0]->Amount, cash);  // a level-up changes no amount
+  EXPECT_EQ(g.store().get_float("Level_UserLevel"), 2);
+  EXPECT_FALSE(g.store().has("Level_AmountCollected"));
+  EXPECT_EQ(g.store().get_int("HasJustLeveledUp"), 1);
+  // The tiger's profile keeps its level through a level-up; the fries stand's here does not.
+  EXPECT_TRUE(g.store().has("Business_OwnedTotal_Tiger"));
+  EXPECT_FALSE(g.store().has("Business_OwnedTotal_Fries"));
+  EXPECT_EQ(g.run("print HUD/LevelPanel/LevelUpButton:Button.active\n"),
+            "HUD/LevelPanel/LevelUpButton:Button.active = false\n");
+  EXPECT_EQ(g.session().host().log.contains("no Reward Manager"), GetParam());
+  // The next start brings the new level's part of the zoo.
+  g.run("restart\nframes 20\n");
+  EXPECT_EQ(g.run("print Fox:BusinessModule.OwnedTotal\nprint GameManager.Level\n"),
+            "Fox:BusinessModule.OwnedTotal = 0\nGameManager.Level = 2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(RewardPath, LevelUpTest, ::testing::Bool());
+
+TEST(SaveTest, ResetKeepsOnlyMarkedValuesAndRestartsTheScene) {
+  Game g;
+  g.run(
+      "frames 10\n"
+      "set GameManager.Currency[1].Save_OnResetEverything = true\n"
+      "set GameManager.Currency[1].Amount = 7\n"
+      "set GameManager.ShowWelcomeBack = true\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "call GameManager.Save\n"
+      "call GameManager.ResetEverything\n"
+      "frames 20\n");
+  EXPECT_FALSE(g.store().has("Business_OwnedTotal_Tiger"));
+  EXPECT_FALSE(g.store().has("Level_UserLevel"));
+  EXPECT_EQ(g.store().get_text("Currency_Tokens"), "7");
+  EXPECT_FALSE(g.store().has("LastPlayed_Year"));
+  // The reset marked the next start as one after a level-up; that start read and cleared it.
+  EXPECT_TRUE(g.gm().HasJustLeveledUp);
+  EXPECT_EQ(g.store().get_int("HasJustLeveledUp"), 0);
+  // The reloaded scene: start money again, the tokens kept, nothing owned.
+  EXPECT_EQ(g.run("print GameManager.Currency[0].Amount\nprint GameManager.Currency[1].Amount\n"
+                  "print GameManager.Level\nprint GameManager.TotalAmountCollected\n"),
+            "GameManager.Currency[0].Amount = 100\nGameManager.Currency[1].Amount = 7\n"
+            "GameManager.Level = 1\nGameManager.TotalAmountCollected = 0\n");
+  EXPECT_EQ(g.run("print TIGER:BusinessModule.OwnedTotal\n"), "TIGER:BusinessModule.OwnedTotal = 0\n");
+}
+
+}  // namespace
