@@ -16,6 +16,10 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 
+namespace engine {
+class KeyValueStore;
+}
+
 namespace Morvik {
 
 class BusinessModule;
@@ -201,6 +205,8 @@ class GameManager : public engine::Component {
   engine::Routine StartDelay();
   engine::Routine AsyncSceneLoader();
   void TimeReset();
+  // Steps 2 to 5 of a save: the currencies, the level values, the businesses and upgrades.
+  bool SaveValues(engine::KeyValueStore& store);
   const std::string& FormatProgressText();
   std::string progress_text_, progress_part_;
 };

@@ -38,24 +38,28 @@ void GameManager::Load() {
   OnLoad.invoke();
 }
 
-void GameManager::Save() {
-  if (!useSaveLoad) return;
-  engine::KeyValueStore* store = host().store.get();
-  if (!store) return;
+bool GameManager::SaveValues(engine::KeyValueStore& store) {
   if (Currency.size() < 2) {
     host().log.error("GameManager:  -Saving needs the two currencies of the game; nothing was saved");
-    return;
+    return false;
   }
   for (size_t i = 0; i < 2; ++i)
-    if (Currency[i]) StoredNumber::write(*store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
-  store->set_float(Level_SaveName, Level);
-  StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
-  StoredNumber::write(*store, AmountCollected_SaveName, LevelAmountCollected);
-  if (LevelProgressBar) StoredNumber::write(*store, ProgressBar_SaveName, LevelProgressBar->value());
+    if (Currency[i]) StoredNumber::write(store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
+  store.set_float(Level_SaveName, Level);
+  StoredNumber::write(store, AmountCollected_Total__SaveName, TotalAmountCollected);
+  StoredNumber::write(store, AmountCollected_SaveName, LevelAmountCollected);
+  if (LevelProgressBar) StoredNumber::write(store, ProgressBar_SaveName, LevelProgressBar->value());
   for (size_t i = 0; i < Business.size(); ++i)
     if (BusinessModule* b = Business[i].get()) b->Save();
   for (size_t i = 0; i < Upgrade.size(); ++i)
     if (UpgradeModule* u = Upgrade[i].get()) u->Save();
+  return true;
+}
+
+void GameManager::Save() {
+  if (!useSaveLoad) return;
+  engine::KeyValueStore* store = host().store.get();
+  if (!store || !SaveValues(*store)) return;
   engine::DateTime now = host().wall.now();
   store->set_int(HourlyYear_SaveName, now.year);
   store->set_int(HourlyMonth_SaveName, now.month);
@@ -70,22 +74,7 @@ void GameManager::Save() {
 }
 
 void GameManager::MySave() {
-  engine::KeyValueStore* store = host().store.get();
-  if (!store) return;
-  if (Currency.size() < 2) {
-    host().log.error("GameManager:  -Saving needs the two currencies of the game; nothing was saved");
-    return;
-  }
-  for (size_t i = 0; i < 2; ++i)
-    if (Currency[i]) StoredNumber::write(*store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
-  store->set_float(Level_SaveName, Level);
-  StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
-  StoredNumber::write(*store, AmountCollected_SaveName, LevelAmountCollected);
-  if (LevelProgressBar) StoredNumber::write(*store, ProgressBar_SaveName, LevelProgressBar->value());
-  for (size_t i = 0; i < Business.size(); ++i)
-    if (BusinessModule* b = Business[i].get()) b->Save();
-  for (size_t i = 0; i < Upgrade.size(); ++i)
-    if (UpgradeModule* u = Upgrade[i].get()) u->Save();
+  if (engine::KeyValueStore* store = host().store.get()) SaveValues(*store);
 }
 
 void GameManager::TimeReset() {

@@ -13,14 +13,6 @@ namespace engine {
 namespace {
 constexpr float kDeg = 3.14159265358979f / 180.f;
 
-Vec3 rotate_euler(Vec3 v, Vec3 e) {
-  float cx = std::cos(e.x * kDeg), sx = std::sin(e.x * kDeg);
-  float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
-  float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
-  Vec3 a{v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
-  Vec3 b{a.x, a.y * cx - a.z * sx, a.y * sx + a.z * cx};
-  return {b.x * cy + b.z * sy, b.y, -b.x * sy + b.z * cy};
-}
 
 Vec3 transform_point(const Mat4& m, Vec3 p, float& w) {
   float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];

@@ -36,6 +36,17 @@ inline Vec3 normalize(Vec3 v) {
   return l > 0 ? v * (1.f / l) : v;
 }
 
+// Rotates v by Euler angles in degrees: roll (z), then pitch (x), then yaw (y).
+inline Vec3 rotate_euler(Vec3 v, Vec3 euler_deg) {
+  const float k = 3.14159265358979f / 180.f;
+  float cx = std::cos(euler_deg.x * k), sx = std::sin(euler_deg.x * k);
+  float cy = std::cos(euler_deg.y * k), sy = std::sin(euler_deg.y * k);
+  float cz = std::cos(euler_deg.z * k), sz = std::sin(euler_deg.z * k);
+  Vec3 a{v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
+  Vec3 b{a.x, a.y * cx - a.z * sx, a.y * sx + a.z * cx};
+  return {b.x * cy + b.z * sy, b.y, -b.x * sy + b.z * cy};
+}
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   static const TypeInfo& static_type();

@@ -50,24 +50,12 @@ std::string Object::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-namespace {
-Vec3 rotate(Vec3 v, Vec3 euler_deg) {
-  const float k = 3.14159265358979f / 180.f;
-  float cx = std::cos(euler_deg.x * k), sx = std::sin(euler_deg.x * k);
-  float cy = std::cos(euler_deg.y * k), sy = std::sin(euler_deg.y * k);
-  float cz = std::cos(euler_deg.z * k), sz = std::sin(euler_deg.z * k);
-  // Roll (z), then pitch (x), then yaw (y).
-  Vec3 a{v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
-  Vec3 b{a.x, a.y * cx - a.z * sx, a.y * sx + a.z * cx};
-  return {b.x * cy + b.z * sy, b.y, -b.x * sy + b.z * cy};
-}
-}  // namespace
 
 Vec3 Object::world_position() const {
   if (!parent_) return transform.position;
   const Object* p = parent_;
   Vec3 local = transform.position * p->transform.scale;
-  return p->world_position() + rotate(local, p->transform.rotation);
+  return p->world_position() + rotate_euler(local, p->transform.rotation);
 }
 
 void Object::LookAt(Vec3 point) {

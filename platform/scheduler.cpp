@@ -31,32 +31,27 @@ RoutineId Scheduler::start(Component* owner, Routine r) {
   return id;
 }
 
-void Scheduler::stop(RoutineId id) {
-  for (auto& t : tasks_)
-    if (t.id == id && t.h) {
-      if (running_) {
-        t.owner = nullptr;
-        t.life.reset();
-      } else {
-        t.h.destroy();
-        t.h = {};
-      }
+void Scheduler::stop_where(const std::function<bool(const Task&)>& match) {
+  for (auto& t : tasks_) {
+    if (!t.h || !match(t)) continue;
+    if (running_) {
+      // A routine may stop itself: it is destroyed once the pass is over.
+      t.owner = nullptr;
+      t.life.reset();
+    } else {
+      t.h.destroy();
+      t.h = {};
     }
+  }
   if (!running_) compact();
 }
 
+void Scheduler::stop(RoutineId id) {
+  stop_where([id](const Task& t) { return t.id == id; });
+}
+
 void Scheduler::stop_all(const Component* owner) {
-  for (auto& t : tasks_)
-    if (t.owner == owner && t.h) {
-      if (running_) {
-        t.owner = nullptr;
-        t.life.reset();
-      } else {
-        t.h.destroy();
-        t.h = {};
-      }
-    }
-  if (!running_) compact();
+  stop_where([owner](const Task& t) { return t.owner == owner; });
 }
 
 bool Scheduler::running(RoutineId id) const {

@@ -62,6 +62,7 @@ class Scheduler {
   bool resume(Task& t);  // false when finished
   bool due(const Task& t) const;
   void compact();
+  void stop_where(const std::function<bool(const Task&)>& match);
 
   std::vector<Task> tasks_;
   std::vector<Timer> timers_;
