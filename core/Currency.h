@@ -62,6 +62,7 @@ class GameCurrency {
 // The component on the template of one currency label panel.
 class CurrencyPanelPrefab : public engine::Component {
  public:
+  CurrencyPanelPrefab() { set_no_frame_hook(); }
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
 

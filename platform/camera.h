@@ -13,6 +13,7 @@ using Mat4 = std::array<float, 16>;  // column-major
 
 class Camera : public Component {
  public:
+  Camera() { set_no_frame_hook(); }
   static const TypeInfo& static_type();
   const TypeInfo& type_info() const override { return static_type(); }
 

@@ -55,6 +55,11 @@ class Component : public Trackable {
   TimerId invoke_later(const std::string& method, float delay);
   void cancel(TimerId id);
 
+ protected:
+  // A component without a frame hook says so in its constructor; the world then skips it on
+  // every frame.
+  void set_no_frame_hook() { frame_hook_ = false; }
+
  private:
   friend class World;
   friend class Object;
@@ -63,6 +68,7 @@ class Component : public Trackable {
   bool created_ = false;
   bool started_ = false;
   bool enabled_hook_ = false;  // on_enable ran without a matching on_disable
+  bool frame_hook_ = true;
 };
 
 }  // namespace engine

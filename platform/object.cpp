@@ -51,11 +51,13 @@ std::string Object::path() const {
 }
 
 
+Vec3 Object::transform_point(Vec3 local) const {
+  Vec3 p = rotate_euler(local * transform.scale, transform.rotation) + transform.position;
+  return parent_ ? parent_->transform_point(p) : p;
+}
+
 Vec3 Object::world_position() const {
-  if (!parent_) return transform.position;
-  const Object* p = parent_;
-  Vec3 local = transform.position * p->transform.scale;
-  return p->world_position() + rotate_euler(local, p->transform.rotation);
+  return parent_ ? parent_->transform_point(transform.position) : transform.position;
 }
 
 void Object::LookAt(Vec3 point) {

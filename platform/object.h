@@ -45,6 +45,8 @@ class Object : public Trackable {
 
   Transform transform;
   Vec3 world_position() const;
+  // A point of this object's local space in the world, through every parent.
+  Vec3 transform_point(Vec3 local) const;
   void LookAt(Vec3 point);
 
   World& world() const { return *world_; }

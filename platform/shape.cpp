@@ -36,6 +36,8 @@ const TypeInfo& Shape::static_type() {
   return t;
 }
 
-void register_shape_types() { TypeRegistry::instance().add(Shape::static_type()); }
+void register_shape_types() {
+  TypeRegistry::instance().add(Shape::static_type());
+}
 
 }  // namespace engine

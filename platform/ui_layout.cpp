@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/camera.h"
 #include "platform/object.h"
+#include "platform/reflect.h"
 #include "platform/services.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -14,14 +16,39 @@ namespace engine {
 
 namespace {
 
-Widget* first_widget(const Object& o) {
-  for (auto& c : o.components())
-    if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->alive()) return w;
-  return nullptr;
+// Type tests by reflected type: far cheaper than casting every component of every object.
+template <class T, class C>
+auto as(C* c) {
+  using R = std::conditional_t<std::is_const_v<C>, const T*, T*>;
+  return c && c->type_info().is_a(T::static_type()) ? static_cast<R>(c) : nullptr;
 }
 
-bool is_root_canvas(const Canvas& c) {
-  if (c.follow) return true;
+// The widgets of one object that the layout cares about.
+struct Scan {
+  Widget* first = nullptr;
+  Canvas* canvas = nullptr;
+  PanelGroup* group = nullptr;
+};
+
+Scan scan(const Object& o) {
+  Scan s;
+  for (auto& c : o.components()) {
+    if (!c->alive()) continue;
+    auto* w = as<Widget>(c.get());
+    if (!w) continue;
+    if (!s.first) s.first = w;
+    if (!s.canvas) s.canvas = as<Canvas>(w);
+    if (!s.group) s.group = as<PanelGroup>(w);
+  }
+  return s;
+}
+
+Widget* first_widget(const Object& o) {
+  return scan(o).first;
+}
+
+bool is_root_canvas(const Canvas& c, bool card) {
+  if (card) return true;
   for (const Object* p = c.object().parent(); p; p = p->parent())
     if (first_widget(*p)) return false;
   return true;
@@ -38,9 +65,8 @@ struct Root {
 bool takes_pointer(const UiDrawItem& it) {
   const Widget* w = it.widget;
   if (it.blocked || !w->raycastTarget) return false;
-  if (dynamic_cast<const Canvas*>(w) || dynamic_cast<const PanelGroup*>(w)) return false;
-  if (auto* t = dynamic_cast<const Text*>(w); t && (t->text_is_none || t->text.empty()))
-    return false;
+  if (as<Canvas>(w) || as<PanelGroup>(w)) return false;
+  if (auto* t = as<Text>(w); t && (t->text_is_none || t->text.empty())) return false;
   return true;
 }
 
@@ -50,26 +76,34 @@ void UiLayout::update(World& world, const Screen& screen) {
   items_.clear();
   const float W = static_cast<float>(std::max(screen.width, 1));
   const float H = static_cast<float>(std::max(screen.height, 1));
+  width_ = W;
+  height_ = H;
   scale_ = std::min(W / kReferenceWidth, H / kReferenceHeight);
   if (!(scale_ > 0)) scale_ = 1;
   const Camera* cam = Camera::main(world);
 
   std::vector<Root> roots;
   for (Component* c : world.components()) {
-    auto* w = dynamic_cast<Widget*>(c);
+    auto* w = as<Widget>(c);
     if (!w || !c->alive()) continue;
     w->draw_order = -1;
-    auto* canvas = dynamic_cast<Canvas*>(w);
-    if (!canvas || !canvas->active_and_enabled() || !is_root_canvas(*canvas)) continue;
-    if (!canvas->follow) {
+    auto* canvas = as<Canvas>(c);
+    if (!canvas) continue;
+    // A card whose target is gone stays a card (and hidden), not a screen canvas.
+    bool card = static_cast<bool>(canvas->follow);
+    if (card)
+      cards_.insert(canvas->life());
+    else
+      card = cards_.count(canvas->life()) != 0;
+    if (!canvas->active_and_enabled() || !is_root_canvas(*canvas, card)) continue;
+    if (!card) {
       roots.push_back({canvas, {0, 0, W, H}, scale_, false, 0});
       continue;
     }
-    if (!cam) continue;
+    if (!cam || !canvas->follow) continue;
     Vec3 p = cam->WorldToScreenPoint(canvas->follow->world_position() + canvas->world_offset);
-    bool in_range = cam->orthographic
-                        ? (p.z >= cam->nearClipPlane && p.z <= cam->farClipPlane)
-                        : (p.z > 0 && p.z <= cam->farClipPlane);
+    bool in_range = cam->orthographic ? (p.z >= cam->nearClipPlane && p.z <= cam->farClipPlane)
+                                      : (p.z > 0 && p.z <= cam->farClipPlane);
     if (!in_range) continue;
     float s = canvas->followScale * scale_;
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
@@ -78,8 +112,10 @@ void UiLayout::update(World& world, const Screen& screen) {
     if (r.x > W || r.y > H || r.x + r.w < 0 || r.y + r.h < 0) continue;
     roots.push_back({canvas, r, s, true, p.z});
   }
+  std::erase_if(cards_, [](const std::shared_ptr<Life>& l) { return !l->alive; });
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    if (a.canvas->sortOrder != b.canvas->sortOrder)
+      return a.canvas->sortOrder < b.canvas->sortOrder;
     if (a.card != b.card) return a.card;
     return a.card && a.depth > b.depth;
   });
@@ -87,14 +123,14 @@ void UiLayout::update(World& world, const Screen& screen) {
     Object& o = r.canvas->object();
     float alpha = 1;
     bool blocked = false, interactable = true;
-    if (auto* g = o.get_component<PanelGroup>()) {
+    if (PanelGroup* g = scan(o).group) {
       alpha = g->alpha;
       blocked = !g->blocksRaycasts;
       interactable = g->interactable;
       if (alpha <= 0.001f) continue;
     }
     for (auto& c : o.components()) {
-      auto* w = dynamic_cast<Widget*>(c.get());
+      auto* w = as<Widget>(c.get());
       if (!w || !c->alive()) continue;
       w->screen_rect = r.px;
       w->screen_scale = r.scale;
@@ -102,29 +138,34 @@ void UiLayout::update(World& world, const Screen& screen) {
       w->draw_order = static_cast<int>(items_.size());
       items_.push_back({w, alpha, blocked, interactable, r.canvas});
     }
-    for (Object* ch : o.children())
-      walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas);
+    for (Object* ch : o.children()) walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas);
   }
 }
 
 void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
                     bool interactable, const Canvas* canvas) {
   if (!o->alive() || !o->activeInHierarchy()) return;
-  if (auto* c = o->get_component<Canvas>(); c && c->follow) return;  // a root of its own
+  const Scan sc = scan(*o);
+  if (sc.canvas && (sc.canvas->follow || cards_.count(sc.canvas->life())))
+    return;  // a root of its own
   Rect r = parent_px;
-  if (Widget* w0 = first_widget(*o)) {
+  if (Widget* w0 = sc.first) {
     float w = w0->rect.w * scale, h = w0->rect.h * scale;
     r = {parent_px.x + w0->anchor.x * parent_px.w + w0->rect.x * scale - w0->pivot.x * w,
          parent_px.y + w0->anchor.y * parent_px.h + w0->rect.y * scale - w0->pivot.y * h, w, h};
   }
-  if (auto* g = o->get_component<PanelGroup>(); g && g->enabled()) {
+  if (PanelGroup* g = sc.group; g && g->enabled()) {
     alpha *= g->alpha;
     if (g->alpha <= 0.001f) return;
     if (!g->blocksRaycasts) blocked = true;
     if (!g->interactable) interactable = false;
   }
+  if (!sc.first) {
+    for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas);
+    return;
+  }
   for (auto& c : o->components()) {
-    auto* w = dynamic_cast<Widget*>(c.get());
+    auto* w = as<Widget>(c.get());
     if (!w || !c->alive()) continue;
     w->screen_rect = r;
     w->screen_scale = scale;
@@ -156,8 +197,7 @@ Selectable* control_of(Widget* hit) {
 void hover_chain(Widget* hit, std::vector<Widget*>& out) {
   for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {
     for (auto& c : o->components())
-      if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->alive() && w->draw_order >= 0)
-        out.push_back(w);
+      if (auto* w = as<Widget>(c.get()); w && c->alive() && w->draw_order >= 0) out.push_back(w);
     if (o->get_component<Canvas>()) break;
   }
 }
@@ -169,22 +209,63 @@ void drag_slider(Slider& s, Vec2 pos) {
   s.set_value(s.minValue + t * (s.maxValue - s.minValue));
 }
 
-void activate(Selectable& s) {
+void activate(Selectable& s, Ref<Dropdown>& open) {
   if (auto* b = dynamic_cast<Button*>(&s)) {
     b->Click();
   } else if (auto* t = dynamic_cast<Toggle*>(&s)) {
     if (t->clickable()) t->set_isOn(!t->isOn());
   } else if (auto* d = dynamic_cast<Dropdown*>(&s)) {
-    if (d->clickable() && !d->options.empty())
-      d->set_value((d->value() + 1) % static_cast<int>(d->options.size()));
+    if (d->clickable() && !d->options.empty()) open.reset(d);
   }
 }
 
 }  // namespace
 
-Selectable* PointerDispatch::pressed() const { return pressed_.get(); }
+Selectable* PointerDispatch::pressed() const {
+  return pressed_.get();
+}
+
+Dropdown* PointerDispatch::open_dropdown() const {
+  return open_.get();
+}
+
+Rect PointerDispatch::option_rect(const UiLayout& layout, const Dropdown& d, int row) {
+  const Rect& r = d.screen_rect;
+  float n = static_cast<float>(d.options.size());
+  bool above = r.y + r.h * (1 + n) > layout.screen_height() && r.y - r.h * n >= 0;
+  float y =
+      above ? r.y - r.h * (n - static_cast<float>(row)) : r.y + r.h * (1 + static_cast<float>(row));
+  return {r.x, y, r.w, r.h};
+}
+
+bool PointerDispatch::update_open_list(const UiLayout& layout, Vec2 pos, bool down) {
+  Dropdown* d = open_.get();
+  if (!d) return false;
+  if (!d->clickable() || d->draw_order < 0) {
+    open_.reset();
+    return false;
+  }
+  hovered_option_ = -1;
+  for (int i = 0; i < static_cast<int>(d->options.size()); ++i)
+    if (option_rect(layout, *d, i).contains(pos)) hovered_option_ = i;
+  over_ui_ = true;
+  if (down && !was_down_) {
+    pressed_option_ = hovered_option_;
+    if (hovered_option_ < 0) open_.reset();  // a press outside closes the list and goes nowhere
+  } else if (!down && was_down_) {
+    if (hovered_option_ >= 0 && hovered_option_ == pressed_option_) {
+      d->set_value(hovered_option_);
+      open_.reset();
+    }
+    pressed_option_ = -1;
+  }
+  was_down_ = down;
+  return true;
+}
 
 void PointerDispatch::reset() {
+  open_.reset();
+  hovered_option_ = pressed_option_ = -1;
   hovered_.clear();
   pressed_.reset();
   was_down_ = false;
@@ -193,6 +274,8 @@ void PointerDispatch::reset() {
 
 void PointerDispatch::update(const UiLayout& layout, Vec2 pos, bool down, bool present,
                              bool cancel) {
+  if (present && !cancel && update_open_list(layout, pos, down)) return;
+  hovered_option_ = -1;
   Widget* hit = present ? layout.hit_test(pos) : nullptr;
   over_ui_ = hit != nullptr;
 
@@ -238,7 +321,7 @@ void PointerDispatch::update(const UiLayout& layout, Vec2 pos, bool down, bool p
     Selectable* p = pressed_.get();
     p->pressed = false;
     pressed_.reset();
-    if (p == target) activate(*p);
+    if (p == target) activate(*p, open_);
   }
   was_down_ = down;
 }

@@ -15,6 +15,8 @@
 // farther cards before nearer ones.
 #pragma once
 
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/handle.h"
@@ -27,14 +29,15 @@ class Object;
 class Widget;
 class Canvas;
 class Selectable;
+class Dropdown;
 struct Screen;
 
 // One widget to draw, in back-to-front order.
 struct UiDrawItem {
   Widget* widget = nullptr;
-  float alpha = 1;          // product of the panel groups above it
-  bool blocked = false;     // under a panel group that lets the pointer through
-  bool interactable = true; // no panel group above it switches interaction off
+  float alpha = 1;           // product of the panel groups above it
+  bool blocked = false;      // under a panel group that lets the pointer through
+  bool interactable = true;  // no panel group above it switches interaction off
   const Canvas* canvas = nullptr;
 };
 
@@ -50,6 +53,8 @@ class UiLayout {
   const std::vector<UiDrawItem>& items() const { return items_; }
   // Pixels per canvas unit of the screen canvas.
   float scale() const { return scale_; }
+  float screen_width() const { return width_; }
+  float screen_height() const { return height_; }
 
   // The topmost visible widget under a point (pixels, origin top-left) that takes the pointer:
   // a label, image or control with raycastTarget set and no pass-through panel group above it.
@@ -61,11 +66,14 @@ class UiLayout {
             bool interactable, const Canvas* canvas);
 
   std::vector<UiDrawItem> items_;
+  std::set<std::shared_ptr<Life>> cards_;  // canvases that have followed an object
   float scale_ = 1;
+  float width_ = 1, height_ = 1;
 };
 
 // Turns one pointer (the mouse, or the first finger) into widget events: hover enter and exit,
-// pressed state, clicks on release over the same control, slider drags, toggles and drop-downs.
+// pressed state, clicks on release over the same control, slider drags, toggles, and drop-downs
+// that open a list of their options (modal while open: a press outside closes it).
 class PointerDispatch {
  public:
   // Call once per frame after the layout. `pos` in pixels, origin top-left; `present` false when
@@ -80,7 +88,18 @@ class PointerDispatch {
   // Forgets every widget (before the world is cleared or replaced).
   void reset();
 
+  // The drop-down whose list is open, the option row under the pointer (-1: none), and where
+  // a row of its list is on the screen (below the control, or above it near the bottom edge).
+  Dropdown* open_dropdown() const;
+  int hovered_option() const { return hovered_option_; }
+  static Rect option_rect(const UiLayout& layout, const Dropdown& d, int row);
+
  private:
+  bool update_open_list(const UiLayout& layout, Vec2 pos, bool down);
+
+  Ref<Dropdown> open_;
+  int hovered_option_ = -1;
+  int pressed_option_ = -1;
   std::vector<Ref<Widget>> hovered_;
   Ref<Selectable> pressed_;
   bool was_down_ = false;

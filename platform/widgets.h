@@ -18,6 +18,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Widget : public Component {
  public:
+  Widget() { set_no_frame_hook(); }
   static const TypeInfo& static_type();
   const TypeInfo& type_info() const override { return static_type(); }
 

@@ -63,6 +63,7 @@ void World::end_batch() {
     if (now) placed.push_back(it.o);
     for (auto c = it.o->children_.rbegin(); c != it.o->children_.rend(); ++c) todo.push_back({*c, now});
   }
+  start_pending_ = true;
   // Then every creation hook of the batch, in tree order, before any start hook.
   for (Object* o : placed) {
     if (!o->alive()) continue;
@@ -87,6 +88,7 @@ void World::end_batch() {
 }
 
 void World::on_placed(Object* o) {
+  start_pending_ = true;
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
     if (!c->created_) {
@@ -102,7 +104,12 @@ void World::on_placed(Object* o) {
 
 void World::run_create_hooks(Object* root) { on_placed(root); }
 
-void World::register_component(Component* c) { components_.push_back(c); }
+void World::register_component(Component* c) {
+  components_.push_back(c);
+  start_list_.push_back(c);
+  start_pending_ = true;
+  if (c->frame_hook_) frame_list_.push_back(c);
+}
 
 void World::destroy(Object* o) {
   if (!o || o->destroy_pending_) return;
@@ -162,6 +169,8 @@ void World::flush_destroyed() {
   if (!components_dirty_) return;
   components_dirty_ = false;
   std::erase_if(components_, [](Component* c) { return !c->alive(); });
+  std::erase_if(frame_list_, [](Component* c) { return !c->alive(); });
+  std::erase_if(start_list_, [](Component* c) { return !c->alive(); });
   for (auto& o : objects_) {
     if (!o->alive()) continue;
     std::erase_if(o->children_, [](Object* ch) { return !ch->alive(); });
@@ -178,6 +187,8 @@ void World::clear() {
   destroy_queue_.clear();
   component_destroy_queue_.clear();
   components_.clear();
+  frame_list_.clear();
+  start_list_.clear();
   objects_.clear();
   async_loads_.clear();
 }
@@ -215,12 +226,17 @@ Object* World::find_with_tag(std::string_view tag) const {
 }
 
 void World::start_pending() {
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  if (!start_pending_) return;
+  start_pending_ = false;
+  bool any = false;
+  for (size_t i = 0, n = start_list_.size(); i < n; ++i) {
+    Component* c = start_list_[i];
     if (c->started_ || !c->created_ || !c->active_and_enabled()) continue;
     c->started_ = true;
     c->on_start();
+    any = true;
   }
+  if (any) std::erase_if(start_list_, [](Component* c) { return c->started_; });
 }
 
 void World::step(float dt) {
@@ -238,8 +254,8 @@ void World::step(float dt) {
 
   ++walking_;
   start_pending();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = frame_list_.size(); i < n; ++i) {
+    Component* c = frame_list_[i];
     if (c->started_ && c->active_and_enabled()) c->on_frame();
   }
   scheduler_.run_due();

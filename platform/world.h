@@ -88,6 +88,8 @@ class World {
   void on_placed(Object* o);
   void run_create_hooks(Object* root);
   void register_component(Component* c);
+  // Something may need its start hook: a component was added, enabled or shown.
+  void mark_start_pending() { start_pending_ = true; }
 
  private:
   void destroy_now(Object* o);
@@ -98,6 +100,9 @@ class World {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;
+  std::vector<Component*> frame_list_;  // components with a frame hook, in creation order
+  std::vector<Component*> start_list_;  // components not yet started
+  bool start_pending_ = true;
   std::vector<Object*> destroy_queue_;
   std::vector<Component*> component_destroy_queue_;
   std::vector<Object*> batch_roots_;

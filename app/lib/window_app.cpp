@@ -1,0 +1,344 @@
+// The window mode: event loop, world step, 3D view, widgets, sound, scripted runs, screenshots.
+#include "app/lib/window_app.h"
+
+#ifdef MENAGERIE_HAS_WINDOW
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "app/lib/scenario.h"
+#include "platform/assets.h"
+#include "platform/reflect.h"
+#include "platform/sdl/png_io.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/widget_painter.h"
+#include "platform/sdl/window_host.h"
+#include "platform/ui_layout.h"
+#include "platform/widgets.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+double mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+class WindowApp {
+ public:
+  WindowApp(SessionOptions opts, const WindowArgs& args) : args_(args), opts_(std::move(opts)) {}
+  int run();
+
+ private:
+  void ensure_audio();
+  void frame(float dt, const std::string& capture = {});
+  bool script_command(const std::string& cmd, const std::string& rest);
+  engine::Widget* widget_of(const std::string& expr, std::string& why);
+  void print_stats() const;
+
+  WindowArgs args_;
+  SessionOptions opts_;
+  engine::sdl::WindowHost win_;
+  engine::sdl::SceneRenderer renderer_;
+  engine::sdl::WidgetPainter painter_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Scenario> scenario_;
+  engine::UiLayout layout_;
+  engine::PointerDispatch pointer_;
+  engine::sdl::SdlAudio* audio_ = nullptr;
+  bool audio_warned_ = false;
+  bool sounds_warned_ = false;
+  bool script_error_ = false;
+  bool focused_ = true;
+  bool quit_ = false;
+  Clock::time_point last_;
+  std::vector<double> frame_ms_, update_ms_, ui_ms_;
+};
+
+void WindowApp::ensure_audio() {
+  engine::Host& h = session_->host();
+  if (audio_ && h.audio.get() == audio_) return;
+  auto a = std::make_unique<engine::sdl::SdlAudio>();
+  std::string why;
+  if (!a->open(why) && !audio_warned_) {
+    std::fprintf(stderr, "menagerie: no sound output (%s); the game runs silent\n", why.c_str());
+    audio_warned_ = true;
+  }
+  a->set_mixer(&h.mixer);
+  audio_ = a.get();
+  h.audio = std::move(a);
+  // Clips were decoded for the silent backend while the session started: decode them again, and
+  // restart what the scene began playing on its first frame (music playing on awake).
+  int clips = 0;
+  for (engine::Asset* x : h.assets->all(engine::AudioClip::static_type())) {
+    auto* clip = static_cast<engine::AudioClip*>(x);
+    clip->backend_id = audio_->load(clip->path);
+    ++clips;
+  }
+  if (clips == 0 && !sounds_warned_) {
+    std::fprintf(stderr,
+                 "menagerie: no sounds in %s/sounds; the game runs silent (make them with "
+                 "tools/make_sounds)\n",
+                 h.assets->data_dir().c_str());
+    sounds_warned_ = true;
+  }
+  session_->world().for_each<engine::AudioSource>([&](engine::AudioSource& s) {
+    if (s.isPlaying() && s.playing_clip() && (s.loop || s.time() < 0.5f))
+      audio_->play(s, *s.playing_clip(), false, s.volume);
+  });
+}
+
+void WindowApp::frame(float dt, const std::string& capture) {
+  auto t0 = Clock::now();
+  engine::Host& h = session_->host();
+  engine::sdl::FrameEvents ev = win_.poll(h.input);
+  if (ev.focus_changed && ev.has_focus != focused_) {
+    focused_ = ev.has_focus;
+    session_->focus(focused_);
+  }
+  if (ev.quit) quit_ = true;
+
+  const int w = win_.drawable_width(), hgt = win_.drawable_height();
+  h.screen.width = w;
+  h.screen.height = hgt;
+  h.screen.dpi_scale = win_.pixel_ratio();
+
+  // Pointer events go to the widgets as they are laid out now, before the frame runs.
+  auto tu = Clock::now();
+  layout_.update(session_->world(), h.screen);
+  bool present = win_.pointer_present(), cancel = win_.pointer_cancel();
+  for (const auto& s : ev.pointer) pointer_.update(layout_, s.pos, s.down, true, cancel);
+  if (ev.pointer.empty())
+    pointer_.update(layout_, win_.pointer_pos(), win_.pointer_down(), present, cancel);
+  double ui = ms_since(tu);
+
+  auto ts = Clock::now();
+  session_->frame(dt);
+  double update = ms_since(ts);
+  ensure_audio();  // a restart builds a new host
+  h.audio->end_frame(h.mixer);
+  if (h.app.quit_requested) quit_ = true;
+
+  renderer_.draw(session_->world(), w, hgt);
+  tu = Clock::now();
+  layout_.update(session_->world(), h.screen);
+  painter_.begin(layout_, w, hgt, dt);
+  painter_.paint(layout_, &pointer_);
+  ui += ms_since(tu);
+  painter_.render();
+
+  if (!capture.empty()) {
+    std::vector<uint8_t> px;
+    int cw = 0, ch = 0;
+    std::string why;
+    if (!win_.read_pixels(px, cw, ch) || !engine::sdl::write_png(capture, cw, ch, px, true, why))
+      std::fprintf(stderr, "menagerie: cannot write the screenshot %s: %s\n", capture.c_str(),
+                   why.empty() ? "the frame could not be read" : why.c_str());
+    else
+      std::fprintf(stderr, "menagerie: screenshot %s (%dx%d)\n", capture.c_str(), cw, ch);
+  }
+  win_.swap();
+  if (args_.stats) {
+    frame_ms_.push_back(ms_since(t0));
+    update_ms_.push_back(update);
+    ui_ms_.push_back(ui);
+  }
+}
+
+engine::Widget* WindowApp::widget_of(const std::string& expr, std::string& why) {
+  engine::Value v;
+  if (!scenario_->eval(expr, v, why)) return nullptr;
+  if (auto* w = dynamic_cast<engine::Widget*>(engine::value_component(v))) return w;
+  if (engine::Object* o = engine::value_object(v)) {
+    if (auto* b = o->get_component<engine::Selectable>()) return b;
+    if (auto* w = o->get_component<engine::Widget>()) return w;
+  }
+  why = "'" + expr + "' is not a widget";
+  return nullptr;
+}
+
+bool WindowApp::script_command(const std::string& cmd, const std::string& rest) {
+  if (cmd == "key") {
+    if (rest.empty()) {
+      std::cout << "error: key: wants a key name\n";
+      script_error_ = true;
+      return true;
+    }
+    win_.push_key(rest);
+    frame(1.f / 60);
+    return true;
+  }
+  if (cmd == "screenshot") {
+    frame(1.f / 60, rest);
+    return true;
+  }
+  if (cmd != "pointer") return false;
+  auto words = split_words(rest);
+  if (words.size() == 3 && words[0] == "at") {
+    float x = std::strtof(words[1].c_str(), nullptr), y = std::strtof(words[2].c_str(), nullptr);
+    win_.push_click({x, y});
+    frame(1.f / 60);
+    return true;
+  }
+  if (words.size() < 2 || (words[0] != "click" && words[0] != "tap")) {
+    std::cout << "error: pointer " << rest << ": wants click EXPR, tap EXPR or at X Y\n";
+    script_error_ = true;
+    return true;
+  }
+  const bool tap = words[0] == "tap";
+  std::string expr = rest.substr(rest.find(words[0]) + words[0].size());
+  expr.erase(0, expr.find_first_not_of(' '));
+  std::string why;
+  layout_.update(session_->world(), session_->host().screen);
+  engine::Widget* w = widget_of(expr, why);
+  if (!w) {
+    std::cout << "error: pointer " << rest << ": " << why << "\n";
+    script_error_ = true;
+    return true;
+  }
+  if (w->draw_order < 0) {
+    std::cout << "note: not on screen: " << expr << "\n";
+    return true;
+  }
+  const engine::Rect& r = w->screen_rect;
+  engine::Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+  std::cout << "pointer " << words[0] << " " << expr << " at " << static_cast<int>(c.x) << ","
+            << static_cast<int>(c.y) << "\n";
+  if (tap)
+    win_.push_tap(c);
+  else
+    win_.push_click(c);
+  frame(1.f / 60);
+  return true;
+}
+
+void WindowApp::print_stats() const {
+  double f50 = percentile(frame_ms_, 0.5), f99 = percentile(frame_ms_, 0.99);
+  double fm = mean(frame_ms_), um = mean(update_ms_), wm = mean(ui_ms_);
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf(
+      "frames %zu at %dx%d: frame time median %.2f ms, p99 %.2f ms; update %.3f ms (%.1f%%), "
+      "widgets %.3f ms (%.1f%%), update+widgets median %.3f ms; peak memory %.1f MB\n",
+      frame_ms_.size(), session_->host().screen.width, session_->host().screen.height, f50, f99, um,
+      fm > 0 ? 100 * um / fm : 0, wm, fm > 0 ? 100 * wm / fm : 0,
+      [&] {
+        std::vector<double> s(update_ms_.size());
+        for (size_t i = 0; i < s.size(); ++i) s[i] = update_ms_[i] + ui_ms_[i];
+        return percentile(s, 0.5);
+      }(),
+      static_cast<double>(ru.ru_maxrss) / 1024.0);
+}
+
+int WindowApp::run() {
+  std::string why;
+  engine::sdl::WindowConfig cfg;
+  cfg.width = args_.width;
+  cfg.height = args_.height;
+  const bool timed = !args_.screenshot.empty() || args_.frames > 0 || args_.stats;
+  cfg.vsync = !timed;
+  if (!win_.open(cfg, why)) {
+    std::fprintf(stderr,
+                 "menagerie: no display available (SDL: %s). To play without a window run: "
+                 "menagerie --headless --script FILE\n",
+                 why.c_str());
+    return 3;
+  }
+  session_ = std::make_unique<Session>(opts_);
+  int rc = session_->start();
+  if (rc != 0) {
+    std::fprintf(stderr, "menagerie: %s\n", session_->error().c_str());
+    return rc;
+  }
+  ensure_audio();
+  if (!renderer_.init(why)) {
+    std::fprintf(stderr, "menagerie: the 3D view cannot start: %s\n", why.c_str());
+    return 3;
+  }
+  // Smooth edges on a graphics card; a renderer in software pays for them in time and memory.
+  int samples = win_.software_gl() ? 0 : 4;
+  if (const char* env = std::getenv("MENAGERIE_MSAA"); env && *env) samples = std::atoi(env);
+  renderer_.set_samples(samples);
+  std::string warning;
+  if (!painter_.init(session_->host().assets->data_dir(), why, warning)) {
+    std::fprintf(stderr, "menagerie: the widgets cannot be drawn: %s\n", why.c_str());
+    return 3;
+  }
+  if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+
+  int status = 0;
+  if (!args_.script.empty()) {
+    std::ifstream in(args_.script);
+    if (!in) {
+      std::fprintf(stderr, "menagerie: cannot read the script '%s'\n", args_.script.c_str());
+      session_->quit();
+      return 2;
+    }
+    scenario_ = std::make_unique<Scenario>(*session_, std::cout);
+    scenario_->step = [this](float dt) { frame(dt); };
+    scenario_->extension = [this](const std::string& c, const std::string& r) {
+      return script_command(c, r);
+    };
+    frame(1.f / 60);  // one laid-out frame before the first line
+    status = scenario_->run(in);
+    std::cout.flush();
+    if (status == 2) return 2;
+    if (script_error_) status = std::max(status, 1);
+  }
+
+  int frames = args_.frames;
+  if (frames <= 0 && !args_.screenshot.empty()) frames = 120;
+  frame_ms_.clear();
+  update_ms_.clear();
+  ui_ms_.clear();
+  if (frames > 0) {
+    for (int i = 0; i < frames && !quit_; ++i)
+      frame(1.f / 60, i == frames - 1 ? args_.screenshot : std::string());
+  } else {
+    last_ = Clock::now();
+    while (!quit_) {
+      auto now = Clock::now();
+      float dt = std::chrono::duration<float>(now - last_).count();
+      last_ = now;
+      frame(std::clamp(dt, 0.f, 0.1f));
+    }
+  }
+  session_->quit();
+  if (args_.stats) print_stats();
+  return status;
+}
+
+}  // namespace
+
+int run_window_app(SessionOptions opts, const WindowArgs& args) {
+  WindowApp app(std::move(opts), args);
+  return app.run();
+}
+
+}  // namespace app
+
+#endif  // MENAGERIE_HAS_WINDOW

@@ -1,0 +1,379 @@
+// The 3D view's renderer: flat-shaded meshes under a soft sun and sky light, with blob shadows.
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/sdl/gl.h"
+#include "platform/shape.h"
+#include "platform/world.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float kDeg = 3.14159265358979f / 180.f;
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_nrm;
+layout(location = 2) in vec4 a_col;
+uniform mat4 u_vp;
+uniform mat4 u_model;
+uniform mat3 u_nmat;
+uniform vec4 u_color;
+uniform vec4 u_accent;
+out vec3 v_nrm;
+out vec3 v_col;
+void main() {
+  gl_Position = u_vp * (u_model * vec4(a_pos, 1.0));
+  v_nrm = u_nmat * a_nrm;
+  vec3 c = a_col.rgb;
+  if (a_col.a > 1.5) c *= u_accent.rgb;
+  else if (a_col.a > 0.5) c *= u_color.rgb;
+  v_col = c;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 v_nrm;
+in vec3 v_col;
+uniform vec3 u_light;
+out vec4 o_color;
+void main() {
+  // Normals face outward by construction; the view flips handedness, so winding says nothing.
+  vec3 n = normalize(v_nrm);
+  float sun = max(dot(n, u_light), 0.0);
+  vec3 ambient = mix(vec3(0.50, 0.46, 0.40), vec3(0.80, 0.88, 1.0), n.y * 0.5 + 0.5);
+  vec3 c = v_col * (ambient * 0.68 + vec3(1.0, 0.96, 0.88) * sun * 0.45);
+  o_color = vec4(min(c, vec3(1.0)), 1.0);
+}
+)";
+
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec4 a_col;
+uniform mat4 u_mvp;
+out vec4 v_col;
+void main() {
+  gl_Position = u_mvp * vec4(a_pos, 1.0);
+  v_col = a_col;
+}
+)";
+
+const char* kFlatFs = R"(#version 330 core
+in vec4 v_col;
+uniform float u_alpha;
+out vec4 o_color;
+void main() { o_color = vec4(v_col.rgb, v_col.a * u_alpha); }
+)";
+
+unsigned compile(unsigned kind, const char* src, std::string& why) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    why = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string& why) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, why);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, why);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    why = std::string("shader program does not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+using M3 = std::array<float, 9>;  // column-major
+
+M3 m3_mul(const M3& a, const M3& b) {
+  M3 r{};
+  for (int c = 0; c < 3; ++c)
+    for (int rr = 0; rr < 3; ++rr)
+      r[c * 3 + rr] = a[0 * 3 + rr] * b[c * 3 + 0] + a[1 * 3 + rr] * b[c * 3 + 1] +
+                      a[2 * 3 + rr] * b[c * 3 + 2];
+  return r;
+}
+
+// Roll (z), then pitch (x), then yaw (y): the order the scene objects use.
+M3 euler(Vec3 e) {
+  float cx = std::cos(e.x * kDeg), sx = std::sin(e.x * kDeg);
+  float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
+  float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
+  M3 rz{cz, sz, 0, -sz, cz, 0, 0, 0, 1};
+  M3 rx{1, 0, 0, 0, cx, sx, 0, -sx, cx};
+  M3 ry{cy, 0, -sy, 0, 1, 0, sy, 0, cy};
+  return m3_mul(ry, m3_mul(rx, rz));
+}
+
+Mat4 trs(Vec3 t, const M3& r, Vec3 s) {
+  return Mat4{r[0] * s.x, r[1] * s.x, r[2] * s.x, 0, r[3] * s.y, r[4] * s.y, r[5] * s.y, 0,
+              r[6] * s.z, r[7] * s.z, r[8] * s.z, 0, t.x,        t.y,        t.z,        1};
+}
+
+// Inverse transpose of the upper 3 x 3 (the normal matrix); identity when singular.
+M3 normal_matrix(const Mat4& m) {
+  float a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], i = m[10];
+  float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  float det = a * A + b * B + c * C;
+  if (std::fabs(det) < 1e-12f) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+  float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+  float k = 1 / det;
+  // (M^-1)^T is the cofactor matrix over the determinant; stored by columns.
+  return {A * k, D * k, G * k, B * k, E * k, H * k, C * k, F * k, I * k};
+}
+
+Vec3 column(const Mat4& m, int c) {
+  return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2]};
+}
+
+}  // namespace
+
+Mat4 world_matrix(const Object& o) {
+  const Transform& t = o.transform;
+  Mat4 local = trs(t.position, euler(t.rotation), t.scale);
+  return o.parent() ? mat_mul(world_matrix(*o.parent()), local) : local;
+}
+
+SceneRenderer::~SceneRenderer() {
+  release();
+}
+
+void SceneRenderer::release_target() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (color_rb_) glDeleteRenderbuffers(1, &color_rb_);
+  if (depth_rb_) glDeleteRenderbuffers(1, &depth_rb_);
+  fbo_ = color_rb_ = depth_rb_ = 0;
+  fbo_w_ = fbo_h_ = 0;
+}
+
+bool SceneRenderer::bind_target(int width, int height) {
+  if (fbo_ && (fbo_w_ != width || fbo_h_ != height)) release_target();
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(1, &color_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_rb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
+    glGenRenderbuffers(1, &depth_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    fbo_w_ = width;
+    fbo_h_ = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      release_target();
+      samples_ = 0;  // draw straight to the window from now on
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  return true;
+}
+
+void SceneRenderer::release() {
+  if (!ready_) return;
+  release_target();
+  auto drop = [](Mesh& m) {
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    m = {};
+  };
+  for (auto& m : meshes_) drop(m);
+  for (auto& [k, m] : sized_) drop(m);
+  sized_.clear();
+  drop(shadow_);
+  if (lit_) glDeleteProgram(lit_);
+  if (flat_) glDeleteProgram(flat_);
+  lit_ = flat_ = 0;
+  ready_ = false;
+}
+
+SceneRenderer::Mesh SceneRenderer::upload(const std::vector<Vertex>& v) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, nx)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+  m.count = static_cast<int>(v.size());
+  return m;
+}
+
+bool SceneRenderer::init(std::string& why) {
+  lit_ = link(kLitVs, kLitFs, why);
+  if (!lit_) return false;
+  flat_ = link(kFlatVs, kFlatFs, why);
+  if (!flat_) return false;
+  u_vp_ = glGetUniformLocation(lit_, "u_vp");
+  u_model_ = glGetUniformLocation(lit_, "u_model");
+  u_nmat_ = glGetUniformLocation(lit_, "u_nmat");
+  u_color_ = glGetUniformLocation(lit_, "u_color");
+  u_accent_ = glGetUniformLocation(lit_, "u_accent");
+  u_light_ = glGetUniformLocation(lit_, "u_light");
+  u_flat_mvp_ = glGetUniformLocation(flat_, "u_mvp");
+  u_flat_alpha_ = glGetUniformLocation(flat_, "u_alpha");
+  for (int k = 0; k < kKinds; ++k) {
+    auto kind = static_cast<ShapeKind>(k);
+    if (!shape_built_to_size(kind))
+      meshes_[static_cast<size_t>(k)] = upload(build_shape_mesh(kind));
+  }
+  shadow_ = upload(build_shadow_disc());
+  ready_ = true;
+  return true;
+}
+
+const SceneRenderer::Mesh& SceneRenderer::sized_mesh(ShapeKind kind, Vec3 size) {
+  auto q = [](float v) { return static_cast<int>(std::lround(v * 20)); };
+  auto key = std::make_tuple(static_cast<int>(kind), q(size.x), q(size.y), q(size.z));
+  auto it = sized_.find(key);
+  if (it != sized_.end()) return it->second;
+  return sized_.emplace(key, upload(build_shape_mesh(kind, size))).first->second;
+}
+
+void SceneRenderer::draw(const World& world, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const bool msaa = ready_ && samples_ > 1 && bind_target(width, height);
+  draw_scene(world, width, height);
+  if (msaa) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+void SceneRenderer::draw_scene(const World& world, int width, int height) {
+  draws_ = 0;
+  glViewport(0, 0, width, height);
+  const Camera* cam = Camera::main(world);
+  Color bg = cam ? cam->backgroundColor : Color{0.53f, 0.75f, 0.9f, 1};
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!ready_ || !cam) return;
+
+  Mat4 vp =
+      mat_mul(cam->projection(static_cast<float>(width) / static_cast<float>(height)), cam->view());
+  const Vec3 light = normalize({0.42f, 0.82f, 0.38f});
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  // The view maps the scene's left-handed axes into GL's right-handed ones, so faces that are
+  // counter-clockwise seen from outside arrive clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glUseProgram(lit_);
+  glUniformMatrix4fv(u_vp_, 1, GL_FALSE, vp.data());
+  glUniform3f(u_light_, light.x, light.y, light.z);
+
+  blobs_.clear();
+  int layers = 0;
+  world.for_each<Shape>([&](Shape& s) {
+    if (!s.active_and_enabled()) return;
+    const bool sized = shape_built_to_size(s.shape);
+    const Mesh& mesh = sized ? sized_mesh(s.shape, s.size) : meshes_[static_cast<size_t>(s.shape)];
+    if (!mesh.count) return;
+    Mat4 obj = world_matrix(s.object());
+    Mat4 model =
+        mat_mul(obj, trs(s.offset, {1, 0, 0, 0, 1, 0, 0, 0, 1}, sized ? Vec3{1, 1, 1} : s.size));
+    M3 nm = normal_matrix(model);
+    glUniformMatrix4fv(u_model_, 1, GL_FALSE, model.data());
+    glUniformMatrix3fv(u_nmat_, 1, GL_FALSE, nm.data());
+    glUniform4f(u_color_, s.color.r, s.color.g, s.color.b, s.color.a);
+    glUniform4f(u_accent_, s.accent.r, s.accent.g, s.accent.b, s.accent.a);
+    glBindVertexArray(mesh.vao);
+    // Flat patches lie on one another (paths on the ground, plots on paths): later ones win.
+    const bool layer = s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc;
+    if (layer) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      layers = std::min(layers + 1, 64);
+      glPolygonOffset(-1, -64.f * static_cast<float>(layers));
+    }
+    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    if (layer) glDisable(GL_POLYGON_OFFSET_FILL);
+    ++draws_;
+    if (s.shadow && !shape_is_flat(s.shape)) {
+      Vec3 cx = column(model, 0), cz = column(model, 2), up = column(model, 1);
+      float r = 0.55f * std::max(std::hypot(cx.x, cx.z), std::hypot(cz.x, cz.z));
+      Vec3 base = column(model, 3);
+      float h = std::max(up.y, 0.f);
+      Vec3 shift{-light.x / light.y * h * 0.3f, 0, -light.z / light.y * h * 0.3f};
+      blobs_.push_back({{base.x + shift.x, base.y + 0.015f, base.z + shift.z}, r});
+    }
+  });
+
+  if (!blobs_.empty()) {
+    glUseProgram(flat_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -64.f * static_cast<float>(layers + 1));
+    glUniform1f(u_flat_alpha_, 0.32f);
+    glBindVertexArray(shadow_.vao);
+    for (const Blob& b : blobs_) {
+      Mat4 m = trs(b.at, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {b.radius, 1, b.radius});
+      Mat4 mvp = mat_mul(vp, m);
+      glUniformMatrix4fv(u_flat_mvp_, 1, GL_FALSE, mvp.data());
+      glDrawArrays(GL_TRIANGLES, 0, shadow_.count);
+      ++draws_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+}  // namespace engine::sdl

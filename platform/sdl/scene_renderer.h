@@ -1,0 +1,72 @@
+// The 3D view: draws every active Shape of the world, lit and shaded, as the main camera sees it.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/sdl/mesh_builder.h"
+
+namespace engine {
+class World;
+class Object;
+}  // namespace engine
+
+namespace engine::sdl {
+
+// An object's full world matrix: its transform composed with every parent's (column-major).
+Mat4 world_matrix(const Object& o);
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Compiles the shaders and uploads the meshes; needs a current GL context.
+  bool init(std::string& why);
+  // Clears to the camera's background and draws the shapes into the window's framebuffer of this
+  // size (through a multisampled target first when samples > 1).
+  void draw(const World& world, int width, int height);
+  // Multisampling of the 3D view: 0 or 1 draws straight to the window.
+  void set_samples(int samples) { samples_ = samples; }
+  int samples() const { return samples_; }
+  int last_draw_count() const { return draws_; }
+
+ private:
+  struct Mesh {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+  };
+  Mesh upload(const std::vector<Vertex>& v);
+  const Mesh& sized_mesh(ShapeKind kind, Vec3 size);
+  void release();
+  void release_target();
+  bool bind_target(int width, int height);
+  void draw_scene(const World& world, int width, int height);
+
+  static constexpr int kKinds = 17;
+  std::array<Mesh, kKinds> meshes_{};
+  std::map<std::tuple<int, int, int, int>, Mesh> sized_;
+  Mesh shadow_;
+  unsigned lit_ = 0, flat_ = 0;
+  int u_vp_ = -1, u_model_ = -1, u_nmat_ = -1, u_color_ = -1, u_accent_ = -1, u_light_ = -1;
+  int u_flat_mvp_ = -1, u_flat_alpha_ = -1;
+  int draws_ = 0;
+  bool ready_ = false;
+  int samples_ = 0;
+  unsigned fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
+  int fbo_w_ = 0, fbo_h_ = 0;
+
+  struct Blob {
+    Vec3 at;
+    float radius;
+  };
+  std::vector<Blob> blobs_;
+};
+
+}  // namespace engine::sdl

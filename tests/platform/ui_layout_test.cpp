@@ -1,0 +1,336 @@
+// Widget layout, hit testing and pointer dispatch, without a window.
+#include "platform/ui_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+class UiLayoutTest : public ::testing::Test, public testing_support::EngineFixture {
+ protected:
+  engine::Object* canvas(const char* name = "HUD") {
+    engine::Object* o = world->create_object(name);
+    o->add_component<engine::Canvas>();
+    return o;
+  }
+  template <class W>
+  W* widget(engine::Object* parent, const char* name, Rect r) {
+    engine::Object* o = world->create_object(name, parent);
+    auto* w = o->add_component<W>();
+    w->rect = r;
+    return w;
+  }
+  void layout(int w = 1280, int h = 720) {
+    host.screen.width = w;
+    host.screen.height = h;
+    ui.update(*world, host.screen);
+  }
+  // One press and release at a point, as two pointer frames.
+  void click_at(Vec2 p) {
+    ui.update(*world, host.screen);
+    pointer.update(ui, p, true);
+    ui.update(*world, host.screen);
+    pointer.update(ui, p, false);
+  }
+
+  engine::UiLayout ui;
+  engine::PointerDispatch pointer;
+};
+
+TEST_F(UiLayoutTest, ScreenCanvasScalesUniformlyAndKeepsEdgeAnchors) {
+  engine::Object* hud = canvas();
+  auto* left = widget<engine::Image>(hud, "Left", {16, 14, 230, 46});
+  auto* right = widget<engine::Image>(hud, "Right", {-62, 14, 46, 46});
+  right->anchor = {1, 0};
+  auto* bottom = widget<engine::Image>(hud, "Bottom", {0, -10, 200, 40});
+  bottom->anchor = {0.5f, 1};
+  bottom->pivot = {0.5f, 1};
+
+  struct Case {
+    int w, h;
+    float scale;
+    Rect left, right, bottom;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, {16, 14, 230, 46}, {1218, 14, 46, 46}, {540, 670, 200, 40}},
+      {2560, 1440, 2, {32, 28, 460, 92}, {2436, 28, 92, 92}, {1080, 1340, 400, 80}},
+      {1920, 720, 1, {16, 14, 230, 46}, {1858, 14, 46, 46}, {860, 670, 200, 40}},  // wide
+      {640, 720, 0.5f, {8, 7, 115, 23}, {609, 7, 23, 23}, {270, 695, 100, 20}},    // narrow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    layout(c.w, c.h);
+    EXPECT_FLOAT_EQ(ui.scale(), c.scale);
+    EXPECT_EQ(left->screen_rect, c.left);
+    EXPECT_EQ(right->screen_rect, c.right);
+    EXPECT_EQ(bottom->screen_rect, c.bottom);
+    EXPECT_FLOAT_EQ(left->screen_scale, c.scale);
+  }
+}
+
+TEST_F(UiLayoutTest, ChildrenAreRelativeToTheFirstWidgetOfTheirParent) {
+  engine::Object* hud = canvas();
+  auto* panel = widget<engine::Image>(hud, "Panel", {100, 50, 200, 100});
+  // A second widget on the same object shares the first one's rectangle.
+  auto* button = panel->object().add_component<engine::Button>();
+  button->rect = {0, 0, 10, 10};
+  auto* corner = widget<engine::Text>(&panel->object(), "Corner", {-10, -10, 50, 20});
+  corner->anchor = {1, 1};
+  corner->pivot = {1, 1};
+  engine::Object* group = world->create_object("Group", &panel->object());  // no widget
+  auto* inner = widget<engine::Image>(group, "Inner", {5, 5, 20, 20});
+  layout(2560, 1440);
+  EXPECT_EQ(panel->screen_rect, (Rect{200, 100, 400, 200}));
+  EXPECT_EQ(button->screen_rect, panel->screen_rect);
+  EXPECT_EQ(corner->screen_rect, (Rect{480, 240, 100, 40}));
+  EXPECT_EQ(inner->screen_rect, (Rect{210, 110, 40, 40}));
+  // Back to front in tree order.
+  EXPECT_LT(panel->draw_order, corner->draw_order);
+  EXPECT_LT(corner->draw_order, inner->draw_order);
+}
+
+TEST_F(UiLayoutTest, HiddenObjectsAndTransparentGroupsAreNotLaidOut) {
+  engine::Object* hud = canvas();
+  auto* shown = widget<engine::Image>(hud, "Shown", {0, 0, 10, 10});
+  auto* hidden = widget<engine::Image>(hud, "Hidden", {0, 0, 10, 10});
+  hidden->object().SetActive(false);
+  auto* disabled = widget<engine::Image>(hud, "Disabled", {0, 0, 10, 10});
+  disabled->set_enabled(false);
+  auto* half = widget<engine::PanelGroup>(hud, "Half", {0, 0, 100, 100});
+  half->alpha = 0.5f;
+  auto* dim = widget<engine::Image>(&half->object(), "Dim", {0, 0, 10, 10});
+  auto* gone = widget<engine::PanelGroup>(hud, "Gone", {0, 0, 100, 100});
+  gone->alpha = 0;
+  auto* under_gone = widget<engine::Image>(&gone->object(), "UnderGone", {0, 0, 10, 10});
+  layout();
+  EXPECT_GE(shown->draw_order, 0);
+  EXPECT_EQ(hidden->draw_order, -1);
+  EXPECT_EQ(disabled->draw_order, -1);
+  EXPECT_EQ(under_gone->draw_order, -1);
+  ASSERT_GE(dim->draw_order, 0);
+  EXPECT_FLOAT_EQ(ui.items()[static_cast<size_t>(dim->draw_order)].alpha, 0.5f);
+}
+
+class CardTest : public UiLayoutTest {
+ protected:
+  void SetUp() override {
+    engine::Object* cam = world->create_object("Main Camera");
+    cam->transform.position = {0, 10, 0};
+    cam->transform.rotation = {90, 0, 0};  // straight down, +z up on screen
+    camera = cam->add_component<engine::Camera>();
+    camera->orthographicSize = 10;
+    camera->nearClipPlane = 0.3f;
+    target = world->create_object("TIGER");
+    card = canvas("TIGER Card")->get_component<engine::Canvas>();
+    card->follow.reset(target);
+    card->rect = {0, 0, 200, 80};
+    title = widget<engine::Text>(&card->object(), "Title", {10, 4, 100, 20});
+    title->text = "TIGER";
+  }
+  engine::Camera* camera = nullptr;
+  engine::Object* target = nullptr;
+  engine::Canvas* card = nullptr;
+  engine::Text* title = nullptr;
+};
+
+TEST_F(CardTest, CardIsCentredOnTheProjectedPoint) {
+  layout();
+  EXPECT_EQ(card->screen_rect, (Rect{540, 320, 200, 80}));
+  EXPECT_EQ(title->screen_rect, (Rect{550, 324, 100, 20}));
+
+  // 5 units to the right at half-height 10 and 16:9: 180 pixels; 2.5 units up: 90 pixels.
+  target->transform.position = {5, 0, 0};
+  card->world_offset = {0, 0, 2.5f};
+  card->followScale = 0.5f;
+  layout(2560, 1440);
+  EXPECT_FLOAT_EQ(card->screen_scale, 1.f);  // followScale x screen scale
+  EXPECT_NEAR(card->screen_rect.x + card->screen_rect.w / 2, 1280 + 360, 0.01);
+  EXPECT_NEAR(card->screen_rect.y + card->screen_rect.h / 2, 720 - 180, 0.01);
+  EXPECT_FLOAT_EQ(card->screen_rect.w, 200);
+}
+
+TEST_F(CardTest, CardsOutOfViewOrWithoutTargetAreNotShown) {
+  struct Case {
+    const char* what;
+    engine::Vec3 at;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"in view", {0, 0, 0}, true},
+      {"far to the side", {40, 0, 0}, false},
+      {"behind the camera", {0, 20, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target->transform.position = c.at;
+    layout();
+    EXPECT_EQ(title->draw_order >= 0, c.shown);
+  }
+  target->transform.position = {0, 0, 0};
+  world->destroy_immediate(target);
+  layout();
+  EXPECT_EQ(title->draw_order, -1);
+}
+
+TEST_F(CardTest, CardsDrawBelowTheScreenCanvasAtEqualSortOrder) {
+  engine::Object* hud = world->create_object("HUD");  // made after the card
+  hud->add_component<engine::Canvas>();
+  auto* hud_panel = widget<engine::Image>(hud, "Panel", {0, 0, 1280, 720});
+  layout();
+  EXPECT_LT(title->draw_order, hud_panel->draw_order);
+  card->sortOrder = 1;
+  layout();
+  EXPECT_GT(title->draw_order, hud_panel->draw_order);
+}
+
+TEST_F(UiLayoutTest, HitTestFindsTheTopmostTargetAndHonoursPassThroughGroups) {
+  engine::Object* hud = canvas();
+  auto* back = widget<engine::Image>(hud, "Back", {0, 0, 400, 400});
+  auto* front = widget<engine::Image>(hud, "Front", {100, 100, 100, 100});
+  auto* no_ray = widget<engine::Image>(hud, "NoRay", {100, 100, 50, 50});
+  no_ray->raycastTarget = false;
+  auto* empty_label = widget<engine::Text>(hud, "Empty", {100, 100, 50, 50});
+  auto* ghost = widget<engine::PanelGroup>(hud, "Ghost", {0, 0, 400, 400});
+  ghost->blocksRaycasts = false;
+  auto* ghost_img = widget<engine::Image>(&ghost->object(), "GhostImage", {300, 300, 100, 100});
+  (void)empty_label;
+  (void)ghost_img;
+  layout();
+  EXPECT_EQ(ui.hit_test({120, 120}), front);  // not the later non-targets over it
+  EXPECT_EQ(ui.hit_test({350, 350}), back);   // through the pass-through group
+  EXPECT_EQ(ui.hit_test({10, 10}), back);
+  EXPECT_EQ(ui.hit_test({500, 500}), nullptr);  // the world, not the canvas
+}
+
+TEST_F(UiLayoutTest, PressAndReleaseOnTheSameButtonClicksOnce) {
+  engine::Object* hud = canvas();
+  auto* buy = widget<engine::Button>(hud, "Buy", {100, 100, 100, 40});
+  widget<engine::Text>(&buy->object(), "Label", {0, 0, 100, 40})->text = "Buy $4";
+  auto* other = widget<engine::Button>(hud, "Other", {300, 100, 100, 40});
+  int clicks = 0, other_clicks = 0;
+  buy->onClick.add([&] { ++clicks; });
+  other->onClick.add([&] { ++other_clicks; });
+  layout();
+
+  click_at({150, 120});  // on the label: the press goes to its button
+  EXPECT_EQ(clicks, 1);
+
+  pointer.update(ui, {150, 120}, true);
+  EXPECT_TRUE(buy->pressed);
+  pointer.update(ui, {350, 120}, true);  // dragged off: shown released
+  EXPECT_FALSE(buy->pressed);
+  pointer.update(ui, {350, 120}, false);  // released elsewhere: nobody clicks
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(other_clicks, 0);
+
+  pointer.update(ui, {150, 120}, true);
+  pointer.update(ui, {150, 120}, true, true, true);  // a second finger cancels
+  pointer.update(ui, {150, 120}, false);
+  EXPECT_EQ(clicks, 1);
+
+  buy->interactable = false;
+  click_at({150, 120});
+  EXPECT_EQ(clicks, 1);
+  buy->interactable = true;
+  buy->object().SetActive(false);
+  click_at({150, 120});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiLayoutTest, HoverEntersAndLeavesOnceAlongTheChain) {
+  engine::Object* hud = canvas();
+  auto* card = widget<engine::Image>(hud, "Card", {0, 0, 300, 200});
+  auto* buy = widget<engine::Button>(&card->object(), "Buy", {10, 10, 100, 40});
+  int card_in = 0, card_out = 0, buy_in = 0, buy_out = 0;
+  card->onPointerEnter.add([&] { ++card_in; });
+  card->onPointerExit.add([&] { ++card_out; });
+  buy->onPointerEnter.add([&] { ++buy_in; });
+  buy->onPointerExit.add([&] { ++buy_out; });
+  layout();
+  pointer.update(ui, {20, 20}, false);
+  pointer.update(ui, {25, 25}, false);
+  EXPECT_TRUE(buy->hovered);
+  EXPECT_TRUE(card->hovered);
+  EXPECT_EQ(buy_in, 1);
+  EXPECT_EQ(card_in, 1);
+  pointer.update(ui, {200, 150}, false);  // still over the card, off the button
+  EXPECT_FALSE(buy->hovered);
+  EXPECT_EQ(buy_out, 1);
+  EXPECT_EQ(card_out, 0);
+  EXPECT_TRUE(pointer.over_ui());
+  pointer.update(ui, {200, 150}, false, false);  // the pointer left the window
+  EXPECT_FALSE(card->hovered);
+  EXPECT_EQ(card_out, 1);
+  EXPECT_FALSE(pointer.over_ui());
+}
+
+TEST_F(UiLayoutTest, SlidersDragAndTogglesFlip) {
+  engine::Object* hud = canvas();
+  auto* volume = widget<engine::Slider>(hud, "Volume", {100, 100, 200, 20});
+  auto* bar = widget<engine::Slider>(hud, "Bar", {100, 200, 200, 20});
+  bar->interactable = false;
+  auto* music = widget<engine::Toggle>(hud, "Music", {100, 300, 20, 20});
+  layout();
+  pointer.update(ui, {150, 110}, true);
+  EXPECT_FLOAT_EQ(volume->value(), 0.25f);
+  pointer.update(ui, {400, 110}, true);  // dragging past the end clamps
+  EXPECT_FLOAT_EQ(volume->value(), 1.f);
+  pointer.update(ui, {400, 110}, false);
+  click_at({250, 210});
+  EXPECT_FLOAT_EQ(bar->value(), 0.f);
+  click_at({110, 310});
+  EXPECT_TRUE(music->isOn());
+}
+
+TEST_F(UiLayoutTest, DropdownsOpenAListAndAPressOutsideClosesIt) {
+  engine::Object* hud = canvas();
+  auto* quality = widget<engine::Dropdown>(hud, "Quality", {100, 100, 200, 20});
+  quality->options = {"Low", "Medium", "High"};
+  quality->set_value(2);
+  auto* under = widget<engine::Button>(hud, "Under", {100, 120, 200, 20});  // where row 0 opens
+  int under_clicks = 0, changes = 0;
+  under->onClick.add([&] { ++under_clicks; });
+  quality->onValueChanged.add([&] { ++changes; });
+  layout();
+  click_at({150, 110});
+  ASSERT_EQ(pointer.open_dropdown(), quality);
+  EXPECT_EQ(pointer.option_rect(ui, *quality, 1), (Rect{100, 140, 200, 20}));
+  click_at({150, 145});  // "Medium"
+  EXPECT_EQ(quality->value(), 1);
+  EXPECT_EQ(pointer.open_dropdown(), nullptr);
+  click_at({150, 110});
+  click_at({150, 125});  // row 0 lies over the button: the list takes the press
+  EXPECT_EQ(quality->value(), 0);
+  EXPECT_EQ(under_clicks, 0);
+  click_at({150, 110});
+  click_at({600, 600});  // outside: closes, changes nothing
+  EXPECT_EQ(pointer.open_dropdown(), nullptr);
+  EXPECT_EQ(changes, 2);
+  click_at({150, 125});  // closed again: the button is reachable
+  EXPECT_EQ(under_clicks, 1);
+
+  quality->rect = {100, 690, 200, 20};  // near the bottom: the list opens upwards
+  layout();
+  EXPECT_EQ(pointer.option_rect(ui, *quality, 2), (Rect{100, 670, 200, 20}));
+}
+
+TEST_F(UiLayoutTest, DestroyedWidgetsAreForgotten) {
+  engine::Object* hud = canvas();
+  auto* buy = widget<engine::Button>(hud, "Buy", {0, 0, 100, 40});
+  layout();
+  pointer.update(ui, {10, 10}, true);
+  ASSERT_EQ(pointer.pressed(), buy);
+  world->destroy_immediate(&buy->object());
+  layout();
+  pointer.update(ui, {10, 10}, false);  // must not touch the dead button
+  EXPECT_EQ(pointer.pressed(), nullptr);
+}
+
+}  // namespace

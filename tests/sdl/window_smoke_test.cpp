@@ -1,0 +1,122 @@
+// The game in a real window under a virtual X server: it starts, a scripted click buys the first
+// enclosure, and the screenshot shows the zoo; without a display it says how to run headless.
+#ifdef MENAGERIE_HAS_WINDOW
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/png_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult run(const std::string& command) {
+  const std::string out =
+      (fs::temp_directory_path() / ("menagerie_smoke_" + std::to_string(getpid()) + ".txt"))
+          .string();
+  RunResult r;
+  int rc = std::system((command + " > " + out + " 2>&1").c_str());
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.output = ss.str();
+  fs::remove(out);
+  return r;
+}
+
+bool have_xvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+std::string under_xvfb(const std::string& args) {
+  // A server number of its own, so parallel test runs do not race for one.
+  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x720x24' " +
+         MENAGERIE_BINARY + " " + args;
+}
+
+// How many distinct colours (to 4 bits a channel) the image has, and the share of the commonest.
+void colour_spread(const std::vector<uint8_t>& rgba, size_t& distinct, double& top_share) {
+  std::vector<size_t> count(4096, 0);
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    ++count[static_cast<size_t>((rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | rgba[i + 2] >> 4)];
+  distinct = 0;
+  size_t top = 0;
+  for (size_t c : count) {
+    distinct += c > 0;
+    top = std::max(top, c);
+  }
+  top_share = static_cast<double>(top) / static_cast<double>(rgba.size() / 4);
+}
+
+TEST(WindowSmoke, ScriptedClickBuysTheFirstEnclosureAndTheScreenshotShowsTheZoo) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string shot =
+      (fs::temp_directory_path() / ("menagerie_shot_" + std::to_string(getpid()) + ".png"))
+          .string();
+  RunResult r = run(under_xvfb("--screenshot " + shot + " --frames 60 --store :memory: --data " +
+                               MENAGERIE_SOURCE_DIR "/data --script " MENAGERIE_SOURCE_DIR
+                                                    "/tests/sdl/buy_first.script"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("pointer click TIGER:BusinessModule.PurchaseButton at "),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("TIGER:BusinessModule.OwnedTotal = 1"), std::string::npos) << r.output;
+
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  std::string why;
+  ASSERT_TRUE(engine::sdl::read_png(shot, w, h, px, why)) << why;
+  fs::remove(shot);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  size_t distinct = 0;
+  double top = 0;
+  colour_spread(px, distinct, top);
+  EXPECT_GT(distinct, 40u) << "the frame looks blank";
+  EXPECT_LT(top, 0.8) << "one colour fills most of the frame";
+}
+
+TEST(WindowSmoke, MissingFontsAndSoundsAreReportedAndTheGameStillRuns) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // A data folder without sounds, and a font search that finds nothing.
+  const fs::path data = fs::temp_directory_path() / ("menagerie_data_" + std::to_string(getpid()));
+  fs::remove_all(data);
+  fs::copy(MENAGERIE_SOURCE_DIR "/data", data, fs::copy_options::recursive);
+  fs::remove_all(data / "sounds");
+  const std::string shot = (data / "shot.png").string();
+  RunResult r = run(
+      "MENAGERIE_FONTS=/nonexistent " +
+      under_xvfb("--screenshot " + shot + " --frames 5 --store :memory: --data " + data.string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("font DejaVuSans.ttf not found"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no sounds in"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(shot)) << r.output;
+  fs::remove_all(data);
+}
+
+TEST(WindowSmoke, WithoutADisplayItSaysHowToRunHeadless) {
+  RunResult r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
+                    MENAGERIE_BINARY + " --store :memory:");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("menagerie --headless --script FILE"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+#endif  // MENAGERIE_HAS_WINDOW
