@@ -89,7 +89,7 @@ void CardList::Relayout() {
   if (Background && expandedHeight_ > 0) Background->rect.h = Collapsed ? Top : expandedHeight_;
   if (CollapseButton)
     if (auto* label = CollapseButton->object().get_component_in_children<engine::Text>())
-      label->set_text(Collapsed ? "+" : "\u2013");
+      label->set_text(Collapsed ? "+" : "-");
   laidOffset_ = ScrollOffset;
   laidCollapsed_ = Collapsed;
 }

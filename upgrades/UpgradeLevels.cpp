@@ -136,7 +136,9 @@ void UpgradeModule::UpgradeUpgradeLevel() {
   }
 }
 
-void UpgradeModule::UpgradeLevelUp() { levelUpRoutine_ = start_routine(LevelUpRoutine()); }
+void UpgradeModule::UpgradeLevelUp() {
+  levelUpRoutine_ = start_routine(LevelUpRoutine());
+}
 
 engine::Routine UpgradeModule::LevelUpRoutine() {
   Profile::UpgradeProfile* p = Upgrade_Profile;

@@ -127,8 +127,8 @@ void UpgradeModule::SetupUI() {
       for (const auto& rec : gm->Currency) {
         if (!Names(rec.get(), p->Purchase_Currency)) continue;
         if (!NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
-                                                 static_cast<double>(p->Purchase_Cost), "N0",
-                                                 "N3", amount)) {
+                                                 static_cast<double>(p->Purchase_Cost), "N0", "N3",
+                                                 amount)) {
           UpgradeCostText->set_none();
           continue;
         }
@@ -315,14 +315,16 @@ void UpgradeModule::SetupUpgradeSS() {
   GameManager* gm = gameManager();
   if (!gm) return;
   host().log.info("UpgradeModule:  -Owned businesses: " + std::to_string(gm->Business.size()));
-  const Profile::BusinessProfile* target = Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
+  const Profile::BusinessProfile* target =
+      Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
   for (const auto& b : gm->Business)
     if (b && target && b->Business_Profile == target) business_Module = b;
 }
 
 void UpgradeModule::SetupUpgrade() {
   GameManager* gm = gameManager();
-  const Profile::BusinessProfile* target = Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
+  const Profile::BusinessProfile* target =
+      Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
   if (gm)
     for (const auto& b : gm->Business)
       if (b && target && b->Business_Profile == target) business_Module = b;
@@ -371,7 +373,8 @@ void UpgradeModule::Add_Upgrade_Save() {
 }
 
 void UpgradeModule::Add_Business_SpeedMulti() {
-  if (BusinessModule* b = business_Module.get()) b->Speed_Multiplier = Speed_Multiplier + b->Speed_Multiplier;
+  if (BusinessModule* b = business_Module.get())
+    b->Speed_Multiplier = Speed_Multiplier + b->Speed_Multiplier;
 }
 
 void UpgradeModule::Add_Business_CollectMulti() {

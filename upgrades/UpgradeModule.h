@@ -59,16 +59,20 @@ class UpgradeModule : public engine::Component {
   ModuleFX* moduleFX();
 
   // Host hooks.
+ protected:
   void on_create() override;
   void on_start() override;
 
+ public:
   virtual void Init();
   virtual void Subscribe();
   virtual void UnSubscribe();
   virtual void SetupUI();
 
+ protected:
   void on_frame() override;
 
+ public:
   virtual void DeActivate_UpgradePurchaseButton(bool IsOwned);
   virtual void Activate_UpgradePurchaseButton(bool IsOwned);
   virtual void DeActivate_LockedImage();

@@ -83,7 +83,8 @@ class UpgradeFixture {
   void Build(int businessLevel = 1, double cashAmount = 1000) {
     for (auto& p : profiles)
       authored_levels.try_emplace(p.get(), p->Level_Current, p->LevelUp_Progress);
-    if (businessLevel > 0) host.store->set_int(business_profile->OwnedTotal_SaveName, businessLevel);
+    if (businessLevel > 0)
+      host.store->set_int(business_profile->OwnedTotal_SaveName, businessLevel);
     world = std::make_unique<engine::World>(host);
     world->begin_batch("test");
 
@@ -98,12 +99,11 @@ class UpgradeFixture {
     gm->ShowWelcomeBack = gm->UseLevelUpReward = false;
     gm->Start_Currency = cash.get();
     gm->currencysToUse = {cash.get(), tokens.get()};
-    gm->Currency = {std::make_shared<Morvik::GameCurrency>("Cash", cashAmount, "$", "coin",
-                                                          engine::Color{}, panel, "Currency_Cash",
-                                                          false, false),
-                    std::make_shared<Morvik::GameCurrency>("Tokens", 0, "T", "token",
-                                                          engine::Color{}, nullptr,
-                                                          "Currency_Tokens", false, false)};
+    gm->Currency = {
+        std::make_shared<Morvik::GameCurrency>("Cash", cashAmount, "$", "coin", engine::Color{},
+                                               panel, "Currency_Cash", false, false),
+        std::make_shared<Morvik::GameCurrency>("Tokens", 0, "T", "token", engine::Color{}, nullptr,
+                                               "Currency_Tokens", false, false)};
 
     engine::Object* b = world->create_object("TIGER");
     business = b->add_component<BusinessModule>();
@@ -160,7 +160,7 @@ class UpgradeFixture {
 
  private:
   static std::unique_ptr<Morvik::Profile::Currencys> MakeCurrency(const std::string& name,
-                                                                   const std::string& symbol) {
+                                                                  const std::string& symbol) {
     auto c = std::make_unique<Morvik::Profile::Currencys>();
     c->asset_name = name;
     c->Name = name;

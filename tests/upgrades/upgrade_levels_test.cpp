@@ -92,8 +92,9 @@ TEST_F(LevelsTest, PaymentsThatTheButtonWouldNotOfferChangeNothing) {
     double cash;
     bool duringLevelUp;
   };
-  for (const Case& c : {Case{"not owned", false, 1000, false}, Case{"unaffordable", true, 0.5, false},
-                        Case{"during the level-up frame", true, 1000, true}}) {
+  for (const Case& c :
+       {Case{"not owned", false, 1000, false}, Case{"unaffordable", true, 0.5, false},
+        Case{"during the level-up frame", true, 1000, true}}) {
     SCOPED_TRACE(c.name);
     UpgradeFixture fresh;
     UpgradeProfile& p = fresh.Upgrade("Boost");

@@ -19,18 +19,19 @@ struct ReapplyCase {
   UpgradeType type;
   bool business;
   bool repeatable;
-  int storedPurchases;    // OwnedTotal in the store
-  int setups;             // SetupUpgrade passes expected at start
-  float businessSpeed;    // the business's own speed factor afterwards
-  float globalSpeed;      // GlobalSpeedM afterwards
-  size_t attached;        // entries in the list the upgrade attaches to
+  int storedPurchases;  // OwnedTotal in the store
+  int setups;           // SetupUpgrade passes expected at start
+  float businessSpeed;  // the business's own speed factor afterwards
+  float globalSpeed;    // GlobalSpeedM afterwards
+  size_t attached;      // entries in the list the upgrade attaches to
 };
 
 class ReapplyTest : public testing::TestWithParam<ReapplyCase> {};
 
 size_t AttachedCount(const UpgradeFixture& z, const ReapplyCase& c) {
   if (c.business)
-    return c.type == UpgradeType::Manager ? z.business->Managers.size() : z.business->Upgrades.size();
+    return c.type == UpgradeType::Manager ? z.business->Managers.size()
+                                          : z.business->Upgrades.size();
   return c.type == UpgradeType::Manager ? z.gm->GlobalManagers.size() : z.gm->GlobalUpgrades.size();
 }
 
@@ -212,8 +213,9 @@ TEST(UpgradeModuleTest, BusinessUpgradeWithoutItsBusinessAppliesNothing) {
   z.Build();
   z.cards[0].object->SetActive(true);
   z.Start();
-  EXPECT_TRUE(z.host.log.contains("is setup as a Business Manager, but the 'Manager's Business' is "
-                                  "missing!"));
+  EXPECT_TRUE(
+      z.host.log.contains("is setup as a Business Manager, but the 'Manager's Business' is "
+                          "missing!"));
   EXPECT_FLOAT_EQ(z.business->Speed_Multiplier, 1);
   EXPECT_TRUE(z.business->Upgrades.empty());
   EXPECT_TRUE(z.gm->GlobalUpgrades.empty());
@@ -324,7 +326,8 @@ TEST(UpgradeModuleTest, SetupUiFillsTheCard) {
   engine::Text* cost = label("Cost");
   engine::Text* multi = label("Multi");
   engine::Text* title = label("Name");
-  auto* autoIcon = z.world->create_object("Auto", z.cards[0].object)->add_component<engine::Image>();
+  auto* autoIcon =
+      z.world->create_object("Auto", z.cards[0].object)->add_component<engine::Image>();
   autoIcon->set_enabled(false);
   z.cards[0].module->UpgradeCostText.reset(cost);
   z.cards[0].module->UpgradeMultiText.reset(multi);
@@ -381,14 +384,14 @@ TEST_P(KeepFlagsTest, EachFlagKeepsItsKeys) {
   EXPECT_EQ(p.LevelUp_Progress, c.keepLevel ? 4 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, KeepFlagsTest,
-    testing::Values(KeepCase{"ResetWithoutFlags", false, false, false, false},
-                    KeepCase{"ResetKeepingAll", false, true, true, true},
-                    KeepCase{"ResetKeepingLevels", false, false, false, true},
-                    KeepCase{"LevelUpWithoutFlags", true, false, false, false},
-                    KeepCase{"LevelUpKeepingOwnership", true, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flags, KeepFlagsTest,
+                         testing::Values(KeepCase{"ResetWithoutFlags", false, false, false, false},
+                                         KeepCase{"ResetKeepingAll", false, true, true, true},
+                                         KeepCase{"ResetKeepingLevels", false, false, false, true},
+                                         KeepCase{"LevelUpWithoutFlags", true, false, false, false},
+                                         KeepCase{"LevelUpKeepingOwnership", true, true, true,
+                                                  false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpgradeModuleTest, SaveWritesTheFourKeys) {
   UpgradeFixture z;
@@ -431,9 +434,10 @@ TEST(UpgradeModuleTest, NoGameManagerIsReported) {
   z.world->destroy_immediate(&z.gm->object());
   z.gm = nullptr;
   z.Frames(2);
-  EXPECT_TRUE(z.host.log.contains("UpgradeModule Cannot Find 'GameManager'. Please make sure "
-                                  "there is a 'GameManager' activated script in the scene.",
-                                  engine::LogLevel::Info));
+  EXPECT_TRUE(
+      z.host.log.contains("UpgradeModule Cannot Find 'GameManager'. Please make sure "
+                          "there is a 'GameManager' activated script in the scene.",
+                          engine::LogLevel::Info));
   EXPECT_FALSE(z.cards[0].module->HasLoaded);
 }
 

@@ -24,16 +24,36 @@ using Morvik::UpgradeModule;
 using Morvik::Profile::UpgradeProfile;
 
 // The business objects in the order of the manager cards "UpgradeModule" to "UpgradeModule (29)".
-constexpr const char* kBusinessObjects[] = {
-    "TIGER",  "WOLF",        "Kangaroo",    "Biever",
-    "Turtle", "Penguin",     "Peacock",     "Gorilla",
-    "Bison",  "Lizard",      "Panda",       "Elephant",
-    "Hippo",  "Fish",        "Parrot",      "Flamingo",
-    "Crocodile", "Alpaka",   "Giraffe",     "Fox",
-    "BusinessModule FRIES",  "BusinessModule CORNS", "BusinessModule BALOONS",
-    "BusinessModule VATA",   "BusinessModule ICECREAM", "BusinessModule WC",
-    "BusinessModule POPCORN", "BusinessModule SODA", "BusinessModule HOTDOG",
-    "BusinessModule BURGER"};
+constexpr const char* kBusinessObjects[] = {"TIGER",
+                                            "WOLF",
+                                            "Kangaroo",
+                                            "Biever",
+                                            "Turtle",
+                                            "Penguin",
+                                            "Peacock",
+                                            "Gorilla",
+                                            "Bison",
+                                            "Lizard",
+                                            "Panda",
+                                            "Elephant",
+                                            "Hippo",
+                                            "Fish",
+                                            "Parrot",
+                                            "Flamingo",
+                                            "Crocodile",
+                                            "Alpaka",
+                                            "Giraffe",
+                                            "Fox",
+                                            "BusinessModule FRIES",
+                                            "BusinessModule CORNS",
+                                            "BusinessModule BALOONS",
+                                            "BusinessModule VATA",
+                                            "BusinessModule ICECREAM",
+                                            "BusinessModule WC",
+                                            "BusinessModule POPCORN",
+                                            "BusinessModule SODA",
+                                            "BusinessModule HOTDOG",
+                                            "BusinessModule BURGER"};
 
 std::string CardName(int i) {
   return i == 0 ? "UpgradeModule" : "UpgradeModule (" + std::to_string(i) + ")";
@@ -53,7 +73,8 @@ bool MentionsUpgradeData(const engine::Log& log) {
         (line.text.find("upgrades.json") != std::string::npos ||
          line.text.find("Zoo_Managers") != std::string::npos ||
          line.text.find("ManagerCard") != std::string::npos ||
-         line.text.find("UpgradeCard") != std::string::npos || line.text.find("UpgradeModule") != std::string::npos))
+         line.text.find("UpgradeCard") != std::string::npos ||
+         line.text.find("UpgradeModule") != std::string::npos))
       return true;
   return false;
 }
@@ -66,8 +87,8 @@ TEST(UpgradesDataTest, ProfilesAreCompleteAndKeepTheirOwnKeys) {
   for (engine::Asset* a : s.host().assets->all(UpgradeProfile::static_type())) {
     const auto& p = *static_cast<const UpgradeProfile*>(a);
     SCOPED_TRACE(p.asset_name);
-    for (const std::string* k :
-         {&p.IsOwned_SaveName, &p.OwnedTotal_SaveName, &p.Level_SaveName, &p.LevelProgress_SameName})
+    for (const std::string* k : {&p.IsOwned_SaveName, &p.OwnedTotal_SaveName, &p.Level_SaveName,
+                                 &p.LevelProgress_SameName})
       EXPECT_TRUE(keys.insert(*k).second) << "shared store key " << *k;
     EXPECT_TRUE(p.Purchase_Currency && p.Upgrade_Currency);
     EXPECT_GT(p.Purchase_Cost, 0);
@@ -88,7 +109,8 @@ class OwnedZooTest : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(session.start(), 0) << session.error();
     engine::KeyValueStore& store = *session.host().store;
-    for (engine::Asset* a : session.host().assets->all(Morvik::Profile::BusinessProfile::static_type()))
+    for (engine::Asset* a :
+         session.host().assets->all(Morvik::Profile::BusinessProfile::static_type()))
       store.set_int(static_cast<Morvik::Profile::BusinessProfile*>(a)->OwnedTotal_SaveName, 1);
     store.set_float("Level_UserLevel", 2);
     ASSERT_EQ(session.restart(), 0) << session.error();
