@@ -1,5 +1,4 @@
-// One business: start-up, purchase and levels, the production cycle, collection, the card's
-// buttons and labels, and its saved state.
+// One business: start-up, purchase, the cycle, collection, the card and its saved state.
 #include "business/BusinessModule.h"
 
 #include <cmath>
@@ -76,9 +75,13 @@ bool Listed(const List& list, const T* item) {
 }
 
 // Equal, or both not a number: the label already shows it.
-bool Same(double a, double b) { return a == b || (a != a && b != b); }
+bool Same(double a, double b) {
+  return a == b || (a != a && b != b);
+}
 
-const void* CurrentCulture() { return &engine::Culture::current(); }
+const void* CurrentCulture() {
+  return &engine::Culture::current();
+}
 
 }  // namespace
 
@@ -289,8 +292,8 @@ void BusinessModule::CollectCoins() {
     for (size_t i = 0; i < gm->Currency.size(); ++i) {
       GameCurrency* record = gm->Currency[i].get();
       if (!Names(record, p.Collect_Currency)) continue;
-      const double amount =
-          Calculator::CashToCollect(*this) * static_cast<double>(Calculator::CollectMultiTotal(*this));
+      const double amount = Calculator::CashToCollect(*this) *
+                            static_cast<double>(Calculator::CollectMultiTotal(*this));
       if (!DontCollectCashOnStart) record->Amount += amount;
       gm->TotalAmountCollected += amount;
       gm->LevelAmountCollected += amount;
@@ -303,7 +306,8 @@ void BusinessModule::CollectCoins() {
   CanUpdateTimePerTurnProgress = true;
   if (ModuleFX* fx = moduleFX()) {
     if (!IsAutoCollecting && gm) gm->Save();
-    fx->Play_CoinFX(p.Collect_Currency->Icon, Profile::BusinessProfile::CoinAnimName(p.collectAnim));
+    fx->Play_CoinFX(p.Collect_Currency->Icon,
+                    Profile::BusinessProfile::CoinAnimName(p.collectAnim));
     if (!IsAutoCollecting) PlayRandom(p.audioFX_Collect);
   }
   OnCollect.invoke();
@@ -388,7 +392,8 @@ void BusinessModule::RefreshLabels(double price, double payout, bool priced, boo
   const void* culture = CurrentCulture();
   const auto& notation = NumberFormat::shortNotation();
   if (engine::Text* label = PurchaseText.get(); label && priced) {
-    if (!priceMark_.current(label, culture) || priceOwned_ != IsOwned || !Same(priceShown_, price)) {
+    if (!priceMark_.current(label, culture) || priceOwned_ != IsOwned ||
+        !Same(priceShown_, price)) {
       label_.assign(IsOwned ? p.UpgradeText : p.PurchaseText);
       if (NumberFormat::FormatEveryThirdPower(notation, price, "N0", "N3", number_))
         label_.append(number_);
@@ -400,8 +405,8 @@ void BusinessModule::RefreshLabels(double price, double payout, bool priced, boo
   }
   if (engine::Text* label = CollectText.get(); label && paid) {
     const PayoutState state = IsAutoCollecting ? PayoutState::Auto
-                              : IsInTurn      ? PayoutState::Working
-                                              : PayoutState::Ready;
+                              : IsInTurn       ? PayoutState::Working
+                                               : PayoutState::Ready;
     if (!payoutMark_.current(label, culture) || payoutState_ != state ||
         !Same(payoutShown_, payout)) {
       switch (state) {
@@ -453,8 +458,9 @@ void BusinessModule::AddUpgrade(UpgradeModule* Upgrade) {
 // ---- opening the next business ----------------------------------------------------------------
 
 void BusinessModule::SSS() {
-  std::string_view name = object().name();
-  if (size_t cut = name.rfind(" ("); cut != std::string_view::npos) name = name.substr(0, cut);
+  // The object's text form is its name followed by its kind in parentheses; cut before the last
+  // " (" it is the name itself, compared exactly.
+  const std::string& name = object().name();
   const Opening* opening = nullptr;
   for (const Opening& o : kOpenings)
     if (o.business == name) opening = &o;

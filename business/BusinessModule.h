@@ -1,7 +1,7 @@
-// The component that makes one business live: its purchase and levels, its production cycle, its
-// collection, its card of widgets and its saved state.
+// The component that makes one business live: purchase, production cycle, collection, saves.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,6 +93,28 @@ class BusinessModule : public engine::Component {
   float Progress() const;
 
  private:
+  friend class Calculator;
+
+  // The last power a formula took for this business, reused while its base and exponent stay
+  // the same: prices and payouts are read every frame but change only with a level or a factor.
+  class PowMemo {
+   public:
+    double operator()(double base, double exponent) {
+      if (!valid_ || base != base_ || exponent != exponent_) {
+        base_ = base;
+        exponent_ = exponent;
+        result_ = std::pow(base, exponent);
+        valid_ = true;
+      }
+      return result_;
+    }
+
+   private:
+    double base_ = 0, exponent_ = 0, result_ = 1;
+    bool valid_ = false;
+  };
+  mutable PowMemo priceGrowth_, payoutGrowth_;
+
   engine::Routine DelayedStart();
   // The profile is set and can price the business; logs its fault once otherwise.
   bool Usable();

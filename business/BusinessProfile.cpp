@@ -27,9 +27,15 @@ const char* BusinessProfile::CoinAnimName(CoinAnims anim) {
   return n ? n : "";
 }
 
-void BusinessProfile::Setup_Curves_PurchaseCost() { Purchase_Cost_Curve = BuildCurve(PurchaseCurves); }
-void BusinessProfile::Setup_Curves_GrowthRate() { Growth_Rate_Curve = BuildCurve(GrowthCurves); }
-void BusinessProfile::Setup_Curves_TurnTime() { Turn_Time_Curve = BuildCurve(TurnTimeCurves); }
+void BusinessProfile::Setup_Curves_PurchaseCost() {
+  Purchase_Cost_Curve = BuildCurve(PurchaseCurves);
+}
+void BusinessProfile::Setup_Curves_GrowthRate() {
+  Growth_Rate_Curve = BuildCurve(GrowthCurves);
+}
+void BusinessProfile::Setup_Curves_TurnTime() {
+  Turn_Time_Curve = BuildCurve(TurnTimeCurves);
+}
 void BusinessProfile::Setup_Curves_InitialCollect() {
   Initial_Collect_Curve = BuildCurve(CollectCurves);
 }
@@ -72,11 +78,15 @@ void BusinessProfile::on_loaded() {
 
 bool BusinessProfile::Validate() {
   const char* why = nullptr;
-  if (!Purchase_Currency) why = "'Purchase_Currency' is not set";
-  else if (!Upgrade_Currency) why = "'Upgrade_Currency' is not set";
-  else if (!Collect_Currency) why = "'Collect_Currency' is not set";
+  if (!Purchase_Currency)
+    why = "'Purchase_Currency' is not set";
+  else if (!Upgrade_Currency)
+    why = "'Upgrade_Currency' is not set";
+  else if (!Collect_Currency)
+    why = "'Collect_Currency' is not set";
   // The ownership curve is read whatever UseCurves says; the others only with curves.
-  else if (OwnershipMultiplierCurve.empty()) why = "the curve of 'OwnershipCurves' has no keys";
+  else if (OwnershipMultiplierCurve.empty())
+    why = "the curve of 'OwnershipCurves' has no keys";
   else if (UseCurves) {
     const std::pair<const engine::ValueCurve*, const char*> used[] = {
         {&Purchase_Cost_Curve, "the curve of 'PurchaseCurves' has no keys"},

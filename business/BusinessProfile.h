@@ -65,10 +65,10 @@ class BusinessProfile : public engine::Asset {
   double Initial_Collect = 1.67;
   double Production_Rate = 1.01;
   engine::ValueCurve OwnershipMultiplierCurve;
-  std::vector<CurvePrefab> OwnershipCurves{
-      {0, 1},    {24, 1},   {25, 2},   {49, 2},   {50, 4},   {99, 4},   {100, 6},
-      {199, 6},  {200, 8},  {299, 8},  {300, 11}, {399, 11}, {400, 15}, {499, 15},
-      {500, 17}, {599, 17}, {600, 20}, {999, 20}, {1000, 24}};
+  std::vector<CurvePrefab> OwnershipCurves{{0, 1},    {24, 1},   {25, 2},   {49, 2},   {50, 4},
+                                           {99, 4},   {100, 6},  {199, 6},  {200, 8},  {299, 8},
+                                           {300, 11}, {399, 11}, {400, 15}, {499, 15}, {500, 17},
+                                           {599, 17}, {600, 20}, {999, 20}, {1000, 24}};
   float Speed_Multiplier = 1;
   float Collect_Multiplier = 1;
   std::string PurchaseText = "BUY ";

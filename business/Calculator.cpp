@@ -1,5 +1,4 @@
-// The economy formulas. Each conversion and each grouping below is deliberate: prices and payouts
-// are compared to the last bit, so float steps stay float and double steps stay double.
+// The economy formulas, with each float and double step where the figures need it.
 #include "business/Calculator.h"
 
 #include "business/BusinessModule.h"
@@ -13,7 +12,9 @@
 namespace Morvik {
 
 namespace {
-const GameManager* manager() { return GameManager::Instance.get(); }
+const GameManager* manager() {
+  return GameManager::Instance.get();
+}
 }  // namespace
 
 float Calculator::Level() {
@@ -60,21 +61,30 @@ double Calculator::CashToPurchase(const BusinessModule& business) {
   return CashToPurchase(*business.Business_Profile, Level());
 }
 
+template <class Pow>
 double Calculator::CashToUpgrade(const Profile::BusinessProfile& profile, float level,
-                                 int32_t owned) {
+                                 int32_t owned, Pow&& pow) {
   const double p = CashToPurchase(profile, level);
   const double g = profile.UseCurves ? static_cast<double>(profile.Growth_Rate_Curve.Evaluate(0))
                                      : profile.Growth_Rate;
-  return p * std::pow(g, static_cast<double>(owned));
+  return p * pow(g, static_cast<double>(owned));
+}
+
+double Calculator::CashToUpgrade(const Profile::BusinessProfile& profile, float level,
+                                 int32_t owned) {
+  return CashToUpgrade(profile, level, owned, [](double b, double e) { return std::pow(b, e); });
 }
 
 double Calculator::CashToUpgrade(const BusinessModule& business) {
   if (!business.Business_Profile) return 0;
-  return CashToUpgrade(*business.Business_Profile, Level(), business.OwnedTotal);
+  return CashToUpgrade(*business.Business_Profile, Level(), business.OwnedTotal,
+                       business.priceGrowth_);
 }
 
+template <class Pow>
 double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
-                                 float collectMultiTotal, bool hasManagers, float managerLevels) {
+                                 float collectMultiTotal, bool hasManagers, float managerLevels,
+                                 Pow&& pow) {
   double I, P;
   if (profile.UseCurves) {
     I = static_cast<double>(profile.Initial_Collect_Curve.Evaluate(0));
@@ -92,7 +102,13 @@ double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_
     const float managers = managerLevels * M;
     e = static_cast<double>(managers) + static_cast<double>(owned) * static_cast<double>(o);
   }
-  return I * std::pow(P, e);
+  return I * pow(P, e);
+}
+
+double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
+                                 float collectMultiTotal, bool hasManagers, float managerLevels) {
+  return CashToCollect(profile, owned, collectMultiTotal, hasManagers, managerLevels,
+                       [](double b, double e) { return std::pow(b, e); });
 }
 
 bool Calculator::ManagerLevels(const BusinessModule& business, float& sum) {
@@ -109,8 +125,8 @@ double Calculator::CashToCollect(const BusinessModule& business) {
   if (!business.Business_Profile) return 0;
   float levels = 0;
   const bool hasManagers = ManagerLevels(business, levels);
-  return CashToCollect(*business.Business_Profile, business.OwnedTotal,
-                       CollectMultiTotal(business), hasManagers, levels);
+  return CashToCollect(*business.Business_Profile, business.OwnedTotal, CollectMultiTotal(business),
+                       hasManagers, levels, business.payoutGrowth_);
 }
 
 engine::Random& Calculator::RandomSource() {

@@ -16,7 +16,8 @@ AudioManager* ModuleFX::audioManager() {
 void ModuleFX::Play_SFX(engine::AudioClip* Clip, float Volume, bool Loop) {
   AudioManager* audio = audioManager();
   if (!audio) {
-    host().log.error("ModuleFX:  -Tryed to Play SFX but couldn't find an Audio Manager in the Scene!");
+    host().log.error(
+        "ModuleFX:  -Tryed to Play SFX but couldn't find an Audio Manager in the Scene!");
     return;
   }
   for (const auto& ref : audio->SFX_Sources) {

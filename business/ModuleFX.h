@@ -1,5 +1,4 @@
-// Effects of a business or upgrade: the flying coin and one-shot sounds on the audio manager's
-// pool of effect sources.
+// Effects of a business or upgrade: the flying coin and one-shot sounds.
 #pragma once
 
 #include <string>

@@ -1,5 +1,4 @@
-// Registration of the business subsystem's reflected types, and the calculator's operations for
-// scripts.
+// Registration of the business subsystem's reflected types and the calculator's operations.
 #include "business/register_business.h"
 
 #include "business/BusinessModule.h"
@@ -17,18 +16,21 @@ const engine::TypeInfo& calculator_type() {
   using B = BusinessModule;
   static const engine::TypeInfo t =
       engine::TypeBuilder<Calculator>("Calculator")
-          .static_method("Level", +[] { return Calculator::Level(); })
-          .static_method("SpeedMultiTotal",
-                         +[](B* b) { return b ? Calculator::SpeedMultiTotal(*b) : 0.f; })
-          .static_method("CollectMultiTotal",
-                         +[](B* b) { return b ? Calculator::CollectMultiTotal(*b) : 0.f; })
-          .static_method("TurnTime", +[](B* b) { return b ? Calculator::TurnTime(*b) : 0.f; })
-          .static_method("CashToPurchase",
-                         +[](B* b) { return b ? Calculator::CashToPurchase(*b) : 0.0; })
-          .static_method("CashToUpgrade",
-                         +[](B* b) { return b ? Calculator::CashToUpgrade(*b) : 0.0; })
-          .static_method("CashToCollect",
-                         +[](B* b) { return b ? Calculator::CashToCollect(*b) : 0.0; })
+          .static_method(
+              "Level", +[] { return Calculator::Level(); })
+          .static_method(
+              "SpeedMultiTotal", +[](B* b) { return b ? Calculator::SpeedMultiTotal(*b) : 0.f; })
+          .static_method(
+              "CollectMultiTotal",
+              +[](B* b) { return b ? Calculator::CollectMultiTotal(*b) : 0.f; })
+          .static_method(
+              "TurnTime", +[](B* b) { return b ? Calculator::TurnTime(*b) : 0.f; })
+          .static_method(
+              "CashToPurchase", +[](B* b) { return b ? Calculator::CashToPurchase(*b) : 0.0; })
+          .static_method(
+              "CashToUpgrade", +[](B* b) { return b ? Calculator::CashToUpgrade(*b) : 0.0; })
+          .static_method(
+              "CashToCollect", +[](B* b) { return b ? Calculator::CashToCollect(*b) : 0.0; })
           .make_static()
           .build();
   return t;

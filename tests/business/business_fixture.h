@@ -1,5 +1,4 @@
-// A small zoo for business tests: a host with an in-memory store, a game manager with the two
-// currencies, and businesses with a card of widgets, stepped frame by frame.
+// A small zoo for business tests: a manager with two currencies and businesses with cards.
 #pragma once
 
 #include <memory>
@@ -79,12 +78,11 @@ class BusinessFixture {
     gm->useStartCash = false;
     gm->UseHourlyReward = gm->UseDailyReward = gm->UseIdleCollection = false;
     gm->ShowWelcomeBack = false;
-    gm->Currency = {std::make_shared<Morvik::GameCurrency>("Cash", startCash, "$", "coin",
-                                                           engine::Color{}, nullptr,
-                                                           "Currency_Cash", false, false),
-                    std::make_shared<Morvik::GameCurrency>("Tokens", 0, "T", "token",
-                                                           engine::Color{}, nullptr,
-                                                           "Currency_Tokens", false, false)};
+    gm->Currency = {
+        std::make_shared<Morvik::GameCurrency>("Cash", startCash, "$", "coin", engine::Color{},
+                                               nullptr, "Currency_Cash", false, false),
+        std::make_shared<Morvik::GameCurrency>("Tokens", 0, "T", "token", engine::Color{}, nullptr,
+                                               "Currency_Tokens", false, false)};
     gm->CurrencyList = gm->Currency;
     world->end_batch();
     return gm;

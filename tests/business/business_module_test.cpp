@@ -1,5 +1,4 @@
-// The business component: purchase and levels, the production cycle across frames, collection,
-// the card's labels, saved state and bad input.
+// The business component: purchase, the cycle across frames, collection, labels, saves, bad input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,7 +152,8 @@ TEST_F(BusinessTest, PurchasesChargeThePriceOfTheLevelOwned) {
     c.module->OnPurchase.add([&] { ++events; });
     c.module->OnUpgrade.add([&] { ++events; });
     g.start();
-    const double price = r.owned ? Calculator::CashToUpgrade(*c.module) : Calculator::CashToPurchase(*c.module);
+    const double price =
+        r.owned ? Calculator::CashToUpgrade(*c.module) : Calculator::CashToPurchase(*c.module);
     EXPECT_EQ(c.buy->interactable, r.ownedAfter != r.owned) << r.what;
     c.module->UpgradeBusiness();
     EXPECT_EQ(c.module->OwnedTotal, r.ownedAfter) << r.what;

@@ -1,4 +1,6 @@
 // The economy formulas to the last bit: prices, payouts, cycle progress and reward values.
+#include "business/Calculator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "business/Calculator.h"
 #include "business_fixture.h"
 #include "platform/random.h"
 #include "upgrades/UpgradeModule.h"
@@ -51,7 +52,8 @@ struct Case {
 };
 
 TEST(Calculator, FormulasHoldToTheLastBit) {
-  const auto plainOwner = Defaults(false), curvesOwner = Defaults(true), stepsOwner = Defaults(true);
+  const auto plainOwner = Defaults(false), curvesOwner = Defaults(true),
+             stepsOwner = Defaults(true);
   const BusinessProfile& plain = *plainOwner;
   const BusinessProfile& curves = *curvesOwner;
   // A level curve whose value between whole levels differs from the values at them.
@@ -65,8 +67,8 @@ TEST(Calculator, FormulasHoldToTheLastBit) {
        3.4000000953674316},
       {"curve price at level 3", [&] { return Calculator::CashToPurchase(curves, 3); },
        static_cast<double>(3.4f * curves.PlayerLevel_Multi_Curve.Evaluate(3))},
-      {"level 2.7 reads the level curve at 2", [&] { return Calculator::CashToPurchase(steps, 2.7f); },
-       static_cast<double>(3.4f * 5.0f)},
+      {"level 2.7 reads the level curve at 2",
+       [&] { return Calculator::CashToPurchase(steps, 2.7f); }, static_cast<double>(3.4f * 5.0f)},
       {"plain price ignores the level", [&] { return Calculator::CashToPurchase(plain, 7); }, 3.4},
       {"upgrade at level 0 is the purchase price",
        [&] { return Calculator::CashToUpgrade(curves, 1, 0); }, 3.4000000953674316},
@@ -89,15 +91,15 @@ TEST(Calculator, FormulasHoldToTheLastBit) {
        [&] { return Calculator::CashToCollect(plain, 25, 1, true, 5); }, 2.886636037698563},
       {"with managers the multiplier scales only their share",
        [&] { return Calculator::CashToCollect(plain, 25, 2, true, 5); }, 3.0338834866020323},
-      {"managers listed but of no level", [&] { return Calculator::CashToCollect(plain, 25, 2, true, 0); },
-       2.746535142479284},
+      {"managers listed but of no level",
+       [&] { return Calculator::CashToCollect(plain, 25, 2, true, 0); }, 2.746535142479284},
       {"a cycle of 2 s at speed 4 lasts 0.5 s",
        [&] { return static_cast<double>(Calculator::TurnTime(curves, 4, 0.5f)); }, 1.0},
       {"default cycle, one 60th of a second",
        [&] { return static_cast<double>(Calculator::TurnTime(plain, 1, 1.f / 60)); },
        static_cast<double>((1.f / 60) * (1.f / (2.f / 1.f)))},
-      {"reward without a draw ignores its minimum", [] { return Reward(false, 50, 10, false, 2, 3); },
-       20},
+      {"reward without a draw ignores its minimum",
+       [] { return Reward(false, 50, 10, false, 2, 3); }, 20},
       {"reward with the level multiplier", [] { return Reward(false, 0, 10, true, 2, 3); }, 60},
       {"drawn 2.5 rounds to 2", [] { return Reward(true, 2.5f, 2.5f, false, 1, 1); }, 2},
       {"drawn 3.5 rounds to 4", [] { return Reward(true, 3.5f, 3.5f, false, 1, 1); }, 4},
@@ -137,7 +139,8 @@ TEST(Calculator, ModuleReadsTheManagerAndItsManagers) {
   EXPECT_EQ(Calculator::Level(), 2.9f);
   EXPECT_EQ(Calculator::SpeedMultiTotal(*c.module), 6.f);
   EXPECT_EQ(Calculator::CollectMultiTotal(*c.module), 3.f);
-  EXPECT_EQ(Calculator::CashToCollect(*c.module), Calculator::CashToCollect(*profile, 25, 3, false, 0));
+  EXPECT_EQ(Calculator::CashToCollect(*c.module),
+            Calculator::CashToCollect(*profile, 25, 3, false, 0));
 
   // Managers of levels 2 and 3, the first listed twice (bought twice).
   Profile::UpgradeProfile two, three;
@@ -153,7 +156,8 @@ TEST(Calculator, ModuleReadsTheManagerAndItsManagers) {
   float sum = 0;
   EXPECT_TRUE(Calculator::ManagerLevels(*c.module, sum));
   EXPECT_EQ(sum, 7.f);
-  EXPECT_EQ(Calculator::CashToCollect(*c.module), Calculator::CashToCollect(*profile, 25, 3, true, 7));
+  EXPECT_EQ(Calculator::CashToCollect(*c.module),
+            Calculator::CashToCollect(*profile, 25, 3, true, 7));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The scenery that follows ownership: building stages, the coin and sounds, and the opening of
-// the next business of a chain.
+// The scenery that follows ownership: building stages, coin and sounds, the next business opening.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -31,11 +30,11 @@ TEST(ModuleModel, StagesFollowTheBusinessLevel) {
     std::set<int> shown;
   };
   const Row rows[] = {
-      {1, {}},                  // stage 0: the start look goes, nothing else comes yet
-      {10, {1}},                // stage 1
-      {30, {1, 2}},             // stage 2: every stage up to it
-      {100, {1, 2, 3, 4}},      // the last threshold has no upper bound
-      {0, {1, 2, 3, 4}},        // below the first threshold counts as stage 5
+      {1, {}},              // stage 0: the start look goes, nothing else comes yet
+      {10, {1}},            // stage 1
+      {30, {1, 2}},         // stage 2: every stage up to it
+      {100, {1, 2, 3, 4}},  // the last threshold has no upper bound
+      {0, {1, 2, 3, 4}},    // below the first threshold counts as stage 5
   };
   for (const Row& r : rows) {
     BusinessFixture f;
@@ -82,7 +81,8 @@ struct Sounds {
     engine::Object* o = f.world->create_object("AudioManager");
     manager = o->add_component<AudioManager>();
     for (size_t i = 0; i < playing.size(); ++i) {
-      auto* s = f.world->create_object("Source" + std::to_string(i), o)->add_component<engine::AudioSource>();
+      auto* s = f.world->create_object("Source" + std::to_string(i), o)
+                    ->add_component<engine::AudioSource>();
       if (playing[i]) s->PlayOneShot(&long_clip);
       manager->SFX_Sources.emplace_back(s);
       sources.push_back(s);
@@ -98,7 +98,8 @@ TEST(ModuleFX, PlaysOnTheFirstIdleSource) {
     std::vector<bool> playing;
     int played_on;  // -1: nothing
   };
-  const Row rows[] = {{{false, false, false}, 0}, {{true, true, false}, 2}, {{true, true, true}, -1}};
+  const Row rows[] = {
+      {{false, false, false}, 0}, {{true, true, false}, 2}, {{true, true, true}, -1}};
   for (const Row& r : rows) {
     BusinessFixture f;
     Sounds sounds(f, r.playing);
@@ -173,7 +174,7 @@ TEST(BusinessChain, AnOwnedBusinessOpensTheNextOne) {
   Opened wolf(f, "close animal WOLF", "Wolf");
   auto p = f.MakeProfile("Tiger");
   f.MakeManager(10);
-  Card tiger = f.MakeBusiness("TIGER (1)", p.get());
+  Card tiger = f.MakeBusiness("TIGER", p.get());
   wolf.card->SetActive(true);
   wolf.inside->SetActive(true);
   f.start();
