@@ -1,0 +1,519 @@
+// The simulated player: what it can buy, what that adds, what it chooses and how it clicks.
+#include "app/lib/sim_bot.h"
+
+#include <algorithm>
+#include <set>
+
+#include "business/BusinessModule.h"
+#include "business/BusinessProfile.h"
+#include "business/Calculator.h"
+#include "core/GameManager.h"
+#include "platform/assets.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+#include "upgrades/CardList.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
+
+namespace app::sim {
+
+using Morvik::BusinessModule;
+using Morvik::Calculator;
+using Morvik::GameManager;
+using Morvik::UpgradeModule;
+using Morvik::Profile::BusinessProfile;
+using Morvik::Profile::UpgradeProfile;
+
+namespace {
+
+// Offers are read afresh at least this often, in seconds of game time, to see cards that the
+// game showed on its own (an upgrade card once the upgrades have started).
+constexpr double kGatherEvery = 5;
+// Purchases one look may make; the buttons' states are a frame old after the first.
+constexpr int kMostPurchasesPerLook = 64;
+
+template <class P>
+std::vector<std::string> display_names(const std::vector<engine::Asset*>& assets,
+                                       std::map<std::string, std::string>& by_asset) {
+  std::map<std::string, int> uses;
+  for (engine::Asset* a : assets) ++uses[static_cast<P*>(a)->Name];
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (engine::Asset* a : assets) {
+    const P* p = static_cast<P*>(a);
+    std::string name = uses[p->Name] == 1 && !p->Name.empty() ? p->Name : a->asset_name;
+    if (!taken.insert(name).second) continue;
+    by_asset[a->asset_name] = name;
+    names.push_back(name);
+  }
+  return names;
+}
+
+// One business's state as the formulas read it.
+struct Standing {
+  int32_t owned = 0;
+  float speed = 1;    // SpeedMultiTotal
+  float collect = 1;  // CollectMultiTotal
+  bool has_managers = false;
+  float manager_levels = 0;
+  bool auto_collect = false;
+};
+
+// The managers' levels summed as the payout formula sums them, with `bumped` one level higher.
+float manager_levels(const BusinessModule& b, const UpgradeModule* bumped) {
+  float sum = 0;
+  for (const auto& ref : b.Managers) {
+    const UpgradeModule* m = ref.get();
+    if (!m || !m->Upgrade_Profile) continue;
+    sum += static_cast<float>(m->Upgrade_Profile->Level_Current + (m == bumped ? 1 : 0));
+  }
+  return sum;
+}
+
+Standing standing(const BusinessModule& b) {
+  Standing s;
+  s.owned = b.OwnedTotal;
+  s.speed = Calculator::SpeedMultiTotal(b);
+  s.collect = Calculator::CollectMultiTotal(b);
+  s.has_managers = Calculator::ManagerLevels(b, s.manager_levels);
+  s.auto_collect = b.IsAutoCollecting;
+  return s;
+}
+
+// Income per second of a business standing so; a cycle collected by hand waits `hand_delay` on
+// top of its time.
+double rate(const BusinessProfile& p, const Standing& s, double hand_delay) {
+  if (s.owned <= 0) return 0;
+  const float per_second = Calculator::TurnTime(p, s.speed, 1.0f);
+  if (!(per_second > 0)) return 0;
+  const double payout =
+      Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels) *
+      static_cast<double>(s.collect);
+  const double cycle = 1.0 / static_cast<double>(per_second) + (s.auto_collect ? 0 : hand_delay);
+  return payout / cycle;
+}
+
+bool usable(const BusinessModule* b) {
+  return b && b->alive() && b->HasLoaded && b->Business_Profile && b->Business_Profile->Usable();
+}
+
+// On the screen somewhere: shown, though perhaps scrolled out of its card list's view.
+bool shown(const engine::Button* button) {
+  return button && button->alive() && button->active_and_enabled();
+}
+
+// Brings the card that holds `button` into its list's view by the list's own buttons: opens a
+// collapsed list, then scrolls. False when it cannot be brought into view.
+bool scroll_into_view(engine::Button& button) {
+  if (button.clickable()) return true;
+  engine::Object* card = &button.object();
+  Morvik::CardList* list = nullptr;
+  for (; card->parent(); card = card->parent())
+    if ((list = card->parent()->get_component<Morvik::CardList>())) break;
+  if (!list) return false;
+  if (list->Collapsed && (!list->CollapseButton || !list->CollapseButton->Click())) return false;
+  int index = 0;
+  for (engine::Object* ch : list->object().children()) {
+    if (ch == card) break;
+    index += ch->activeSelf() ? 1 : 0;
+  }
+  const int rows = std::max(1, list->VisibleRows);
+  for (int guard = 0; guard < 1000 && !button.clickable(); ++guard) {
+    engine::Button* by = index < list->ScrollOffset           ? list->ScrollUpButton.get()
+                         : index >= list->ScrollOffset + rows ? list->ScrollDownButton.get()
+                                                              : nullptr;
+    if (!by || !by->Click()) return false;
+  }
+  return button.clickable();
+}
+
+bool raises_speed(const UpgradeProfile& p) {
+  return p.bonusType == Morvik::Profile::UpgradeBonusType::Speed_Bonus ||
+         p.bonusType == Morvik::Profile::UpgradeBonusType::Both;
+}
+bool raises_collect(const UpgradeProfile& p) {
+  return p.bonusType == Morvik::Profile::UpgradeBonusType::Collect_Bonus ||
+         p.bonusType == Morvik::Profile::UpgradeBonusType::Both;
+}
+
+}  // namespace
+
+Catalogue Catalogue::read(const engine::Assets& assets) {
+  Catalogue c;
+  c.businesses =
+      display_names<BusinessProfile>(assets.all(BusinessProfile::static_type()), c.business_names);
+  const std::vector<engine::Asset*> ups = assets.all(UpgradeProfile::static_type());
+  c.upgrades = display_names<UpgradeProfile>(ups, c.upgrade_names);
+  for (engine::Asset* a : ups)
+    if (static_cast<UpgradeProfile*>(a)->upgradeType == Morvik::Profile::UpgradeType::Manager)
+      c.managers.push_back(c.upgrade_names[a->asset_name]);
+  return c;
+}
+
+std::string Catalogue::business(const BusinessProfile* p) const {
+  if (!p) return "?";
+  auto it = business_names.find(p->asset_name);
+  return it != business_names.end() ? it->second : p->Name;
+}
+
+std::string Catalogue::upgrade(const UpgradeProfile* p) const {
+  if (!p) return "?";
+  auto it = upgrade_names.find(p->asset_name);
+  return it != upgrade_names.end() ? it->second : p->Name;
+}
+
+Bot::Bot(Strategy strategy, const Catalogue& catalogue, double hand_delay, bool level_up)
+    : strategy_(std::move(strategy)),
+      catalogue_(catalogue),
+      hand_delay_(hand_delay),
+      level_up_(level_up) {}
+
+void Bot::attach(engine::World& world) {
+  world_ = &world;
+  component_count_ = 0;
+  refresh_modules();
+}
+
+void Bot::refresh_modules() {
+  gm_ = GameManager::Instance.get();
+  if (!world_ || world_->components().size() == component_count_) return;
+  component_count_ = world_->components().size();
+  businesses_.clear();
+  upgrades_.clear();
+  paid_in_.clear();
+  for (engine::Component* c : world_->components()) {
+    if (!c->alive()) continue;
+    if (auto* b = dynamic_cast<BusinessModule*>(c)) {
+      businesses_.push_back(b);
+      if (b->Business_Profile && b->Business_Profile->Collect_Currency &&
+          std::find(paid_in_.begin(), paid_in_.end(), b->Business_Profile->Collect_Currency) ==
+              paid_in_.end())
+        paid_in_.push_back(b->Business_Profile->Collect_Currency);
+    } else if (auto* u = dynamic_cast<UpgradeModule*>(c)) {
+      upgrades_.push_back(u);
+    }
+  }
+  dirty_ = true;
+}
+
+bool Bot::zoo_ready() {
+  refresh_modules();
+  if (!gm_ || !gm_->HasLoaded) return false;
+  for (const BusinessModule* b : businesses_)
+    if (b->alive() && b->active_and_enabled() && !b->HasLoaded) return false;
+  // Upgrades start once every owned business has; a zoo owning none has nothing to wait for.
+  if (gm_->Business.empty()) return true;
+  if (!gm_->hasLoadedAllBusinesses) return false;
+  // A card not shown yet (a keeper of a business not bought) has not started; it needs no wait.
+  for (const UpgradeModule* u : upgrades_)
+    if (u->alive() && u->active_and_enabled() && u->Upgrade_Profile &&
+        u->Upgrade_Profile->useSaveLoad && !u->HasLoaded)
+      return false;
+  return true;
+}
+
+double Bot::income() const {
+  double sum = 0;
+  for (const BusinessModule* b : businesses_)
+    if (usable(b) && b->OwnedTotal > 0) sum += rate(*b->Business_Profile, standing(*b), 0);
+  return sum;
+}
+
+double Bot::cash() const {
+  if (!gm_) return 0;
+  const Morvik::Profile::Currencys* paid = paid_in_.empty() ? nullptr : paid_in_.front();
+  if (const Morvik::GameCurrency* rec = gm_->FindCurrency(paid)) return rec->Amount;
+  return gm_->Currency.empty() || !gm_->Currency[0] ? 0 : gm_->Currency[0]->Amount;
+}
+
+void Bot::gather() {
+  offers_.clear();
+  dirty_ = false;
+  if (!gm_) return;
+  // The business's income now, with the bot's own hand delay: what an offer adds is measured
+  // against it.
+  std::vector<double> now_rate(businesses_.size());
+  for (size_t i = 0; i < businesses_.size(); ++i) {
+    const BusinessModule* b = businesses_[i];
+    if (!usable(b)) continue;
+    const Standing s = standing(*b);
+    now_rate[i] = rate(*b->Business_Profile, s, hand_delay_);
+    const float per_second = Calculator::TurnTime(*b->Business_Profile, s.speed, 1.0f);
+    if (s.owned > 0 && per_second > 0 &&
+        (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
+      shortest_cycle_ = 1.0 / static_cast<double>(per_second);
+      shortest_cycle_of_ = catalogue_.business(b->Business_Profile);
+    }
+  }
+
+  for (size_t i = 0; i < businesses_.size(); ++i) {
+    BusinessModule* b = businesses_[i];
+    if (!usable(b) || b->OwnedTotal >= 100 || !shown(b->PurchaseButton.get())) continue;
+    const BusinessProfile& p = *b->Business_Profile;
+    Offer o;
+    o.kind = Offer::Kind::Business;
+    o.business = b;
+    o.button = b->PurchaseButton.get();
+    o.name = catalogue_.business(&p);
+    o.currency = b->IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
+    o.price = b->IsOwned ? Calculator::CashToUpgrade(*b) : Calculator::CashToPurchase(*b);
+    o.total = o.price;
+    Standing next = standing(*b);
+    ++next.owned;
+    o.gain = rate(p, next, hand_delay_) - now_rate[i];
+    offers_.push_back(o);
+  }
+
+  for (UpgradeModule* u : upgrades_) {
+    if (!u->alive() || !u->HasLoaded || !u->Upgrade_Profile) continue;
+    const UpgradeProfile& p = *u->Upgrade_Profile;
+    BusinessModule* b = p.Is_BusinessUpgrade ? u->business_Module.get() : nullptr;
+    if (p.Is_BusinessUpgrade && (!b || !b->IsOwned || !usable(b) || !p.Business_Profile)) continue;
+    const size_t bi = b ? static_cast<size_t>(std::find(businesses_.begin(), businesses_.end(), b) -
+                                              businesses_.begin())
+                        : 0;
+    const bool b_known = b && bi < businesses_.size();
+
+    const bool purchasable =
+        (!u->IsOwned || p.Can_PurchaseAgain) && shown(u->UpgradePurchaseButton.get());
+    if (purchasable) {
+      Offer o;
+      o.kind = Offer::Kind::Upgrade;
+      o.upgrade = u;
+      o.button = u->UpgradePurchaseButton.get();
+      o.name = catalogue_.upgrade(&p);
+      o.currency = p.Purchase_Currency;
+      o.price = static_cast<double>(p.Purchase_Cost);
+      o.total = o.price;
+      if (b_known) {
+        // The effect of one more application on its business (the upgrade's effect steps).
+        Standing s = standing(*b);
+        const float gs = gm_->GlobalSpeedM, gc = gm_->GlobalCollectM;
+        if (raises_speed(p)) s.speed = gs * (u->Speed_Multiplier + b->Speed_Multiplier);
+        if (raises_collect(p)) s.collect = gc * (u->Collect_Multiplier + b->Collect_Multiplier);
+        if (p.upgradeType == Morvik::Profile::UpgradeType::Manager) {
+          bool listed = false;
+          for (const auto& m : b->Managers) listed |= m == u;
+          if (p.Can_PurchaseAgain || !listed) {
+            s.has_managers = true;
+            s.manager_levels += static_cast<float>(p.Level_Current);
+          }
+          if (p.Can_AutoCollect) s.auto_collect = true;
+        }
+        o.gain = rate(*b->Business_Profile, s, hand_delay_) - now_rate[bi];
+      } else if (!p.Is_BusinessUpgrade) {
+        // A global one raises every business.
+        const float gs =
+            raises_speed(p) ? u->Speed_Multiplier + gm_->GlobalSpeedM : gm_->GlobalSpeedM;
+        const float gc =
+            raises_collect(p) ? u->Collect_Multiplier + gm_->GlobalCollectM : gm_->GlobalCollectM;
+        for (size_t i = 0; i < businesses_.size(); ++i) {
+          const BusinessModule* x = businesses_[i];
+          if (!usable(x) || x->OwnedTotal <= 0) continue;
+          Standing s = standing(*x);
+          s.speed = gs * x->Speed_Multiplier;
+          s.collect = gc * x->Collect_Multiplier;
+          o.gain += rate(*x->Business_Profile, s, hand_delay_) - now_rate[i];
+        }
+      }
+      offers_.push_back(o);
+    }
+
+    const bool levelable = p.Can_LevelUp_Upgrade && u->IsOwned && p.Level_Current < p.Level_Max &&
+                           shown(u->UpgradeUpgradeButton.get());
+    if (levelable) {
+      Offer o;
+      o.kind = Offer::Kind::UpgradeLevel;
+      o.upgrade = u;
+      o.button = u->UpgradeUpgradeButton.get();
+      o.name = catalogue_.upgrade(&p);
+      o.currency = p.Upgrade_Currency;
+      o.price = static_cast<double>(p.Upgrade_Cost);
+      o.total = o.price * std::max(1, p.Upgrades_ToLevelUp - p.LevelUp_Progress);
+      // A level counts in the payout of every business that lists the upgrade as a manager.
+      for (size_t i = 0; i < businesses_.size(); ++i) {
+        const BusinessModule* x = businesses_[i];
+        if (!usable(x) || x->OwnedTotal <= 0) continue;
+        bool listed = false;
+        for (const auto& m : x->Managers) listed |= m == u;
+        if (!listed) continue;
+        Standing s = standing(*x);
+        s.manager_levels = manager_levels(*x, u);
+        o.gain += rate(*x->Business_Profile, s, hand_delay_) - now_rate[i];
+      }
+      offers_.push_back(o);
+    }
+  }
+}
+
+bool Bot::affordable(const Offer& o) const {
+  const Morvik::GameCurrency* rec = gm_ ? gm_->FindCurrency(o.currency) : nullptr;
+  return rec && rec->Amount >= o.price;
+}
+
+bool Bot::reachable(const Offer& o) const {
+  return std::find(paid_in_.begin(), paid_in_.end(), o.currency) != paid_in_.end() || affordable(o);
+}
+
+const Offer* Bot::choose_by(Strategy::Kind kind) const {
+  const Offer* best = nullptr;
+  for (const Offer& o : offers_) {
+    if (!reachable(o)) continue;
+    if (!best) {
+      best = &o;
+      continue;
+    }
+    if (kind == Strategy::Kind::Cheapest) {
+      if (o.price < best->price) best = &o;
+    } else {
+      // Most added income per price; among offers that add nothing, the cheapest.
+      const double r = o.total > 0 ? o.gain / o.total : 0;
+      const double rb = best->total > 0 ? best->gain / best->total : 0;
+      if (r > rb || (r == rb && o.price < best->price)) best = &o;
+    }
+  }
+  return best;
+}
+
+const Offer* Bot::choose_ordered() {
+  while (order_step_ < strategy_.steps.size()) {
+    const OrderStep& step = strategy_.steps[order_step_];
+    bool done = false, present = false;
+    if (step.kind == OrderStep::Kind::Business) {
+      for (const BusinessModule* b : businesses_)
+        if (usable(b) && catalogue_.business(b->Business_Profile) == step.name) {
+          present = true;
+          done = b->OwnedTotal >= step.target || b->OwnedTotal >= 100;
+          break;
+        }
+    } else {
+      for (const UpgradeModule* u : upgrades_)
+        if (u->alive() && u->HasLoaded && catalogue_.upgrade(u->Upgrade_Profile) == step.name) {
+          const UpgradeProfile& p = *u->Upgrade_Profile;
+          present = true;
+          if (step.kind == OrderStep::Kind::Upgrade)
+            done = u->OwnedTotal >= step.target || (u->IsOwned && !p.Can_PurchaseAgain);
+          else
+            done = p.Level_Current >= step.target || p.Level_Current >= p.Level_Max ||
+                   !p.Can_LevelUp_Upgrade;
+          break;
+        }
+    }
+    if (!done) {
+      if (!present) return nullptr;  // not in the zoo yet: wait for it
+      const Offer::Kind want = step.kind == OrderStep::Kind::Business  ? Offer::Kind::Business
+                               : step.kind == OrderStep::Kind::Upgrade ? Offer::Kind::Upgrade
+                                                                       : Offer::Kind::UpgradeLevel;
+      for (const Offer& o : offers_)
+        if (o.kind == want && o.name == step.name) return &o;
+      return nullptr;  // its button is not on offer yet
+    }
+    ++order_step_;
+  }
+  return strategy_.then == Strategy::Kind::None ? nullptr : choose_by(strategy_.then);
+}
+
+const Offer* Bot::choose() {
+  if (strategy_.kind == Strategy::Kind::Order) return choose_ordered();
+  return choose_by(strategy_.kind);
+}
+
+bool Bot::collect() {
+  bool any = false;
+  for (BusinessModule* b : businesses_) {
+    if (!b->alive() || !b->IsOwned || b->IsAutoCollecting || b->IsInTurn) continue;
+    engine::Button* c = b->CollectButton.get();
+    if (c && c->interactable && c->clickable()) any |= c->Click();
+  }
+  return any;
+}
+
+bool Bot::buy(const Offer& o, double now, Timeline& timeline) {
+  if (!o.button || !o.button->interactable || !scroll_into_view(*o.button)) return false;
+  Event e;
+  e.time = now;
+  e.name = o.name;
+  e.price = o.price;
+  switch (o.kind) {
+    case Offer::Kind::Business: {
+      const int32_t before = o.business->OwnedTotal;
+      o.button->Click();
+      if (o.business->OwnedTotal == before) return false;
+      e.kind = before == 0 ? EventKind::BusinessBought : EventKind::BusinessLevel;
+      e.level = o.business->OwnedTotal;
+      break;
+    }
+    case Offer::Kind::Upgrade: {
+      const int32_t before = o.upgrade->OwnedTotal;
+      o.button->Click();
+      if (o.upgrade->OwnedTotal == before) return false;
+      e.kind = EventKind::UpgradeBought;
+      e.level = o.upgrade->OwnedTotal;
+      e.manager = o.upgrade->Upgrade_Profile->upgradeType == Morvik::Profile::UpgradeType::Manager;
+      break;
+    }
+    case Offer::Kind::UpgradeLevel: {
+      const UpgradeProfile& p = *o.upgrade->Upgrade_Profile;
+      const int32_t level = p.Level_Current, progress = p.LevelUp_Progress;
+      o.button->Click();
+      if (p.Level_Current == level && p.LevelUp_Progress == progress) return false;
+      e.kind = EventKind::UpgradeLevelPaid;
+      e.level = p.Level_Current;
+      e.manager = p.upgradeType == Morvik::Profile::UpgradeType::Manager;
+      break;
+    }
+  }
+  dirty_ = true;
+  e.cash = cash();
+  e.income = income();
+  timeline.events.push_back(std::move(e));
+  return true;
+}
+
+Bot::Step Bot::decide(double now, Timeline& timeline) {
+  Step step;
+  refresh_modules();
+  if (!gm_ || !gm_->HasLoaded) return step;
+  collect();  // collections change no price: the offers stand
+  if (engine::Button* up = gm_->LevelUpButton.get(); level_up_ && up && up->clickable()) {
+    const float before = gm_->Level;
+    up->Click();
+    if (gm_->Level != before) {
+      Event e;
+      e.time = now;
+      e.kind = EventKind::PlayerLevel;
+      e.level = static_cast<int>(gm_->Level);
+      e.cash = cash();
+      e.income = income();
+      timeline.events.push_back(std::move(e));
+      step.levelled_up = true;
+      dirty_ = true;
+      // The new level begins at the next start; a purchase now would save the state the
+      // level-up has just cleared.
+      return step;
+    }
+  }
+  if (dirty_ || now - gathered_at_ >= kGatherEvery) {
+    gather();
+    gathered_at_ = now;
+  }
+  // Cash only grows between two looks: nothing affordable now means nothing was since the last.
+  step.nothing_affordable = true;
+  for (const Offer& o : offers_)
+    if (affordable(o)) {
+      step.nothing_affordable = false;
+      break;
+    }
+  for (int n = 0; n < kMostPurchasesPerLook && !step.nothing_affordable; ++n) {
+    if (dirty_) {
+      gather();
+      gathered_at_ = now;
+    }
+    const Offer* o = choose();
+    if (!o || !affordable(*o) || !buy(*o, now, timeline)) break;
+  }
+  return step;
+}
+
+}  // namespace app::sim

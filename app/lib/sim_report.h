@@ -1,0 +1,110 @@
+// What a simulated run produced (events and samples over game time), the figures read from it, and
+// its printed forms: the short table and the CSV file.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace app::sim {
+
+enum class EventKind {
+  BusinessBought,    // first purchase of a business
+  BusinessLevel,     // a further level of a business
+  UpgradeBought,     // a manager or a boost
+  UpgradeLevelPaid,  // one payment towards an upgrade's next level
+  PlayerLevel,       // the player levelled up
+};
+const char* event_kind_name(EventKind kind);
+// A purchase: everything but a player level.
+bool is_purchase(EventKind kind);
+
+struct Event {
+  double time = 0;  // seconds of game time since the run began
+  EventKind kind = EventKind::BusinessBought;
+  std::string name;  // the business or upgrade; empty for a player level
+  int level = 0;     // the business level, the upgrade's purchases, or the player level, after it
+  double price = 0;
+  double cash = 0;       // the cash after it
+  double income = 0;     // the income per second after it
+  bool manager = false;  // an upgrade event of a manager (else of a boost)
+};
+
+struct Sample {
+  double time = 0;
+  double cash = 0;
+  double income = 0;     // income per second the zoo makes as it stands
+  double collected = 0;  // everything collected so far
+  int level = 0;         // the player level
+};
+
+// A span of game time during which nothing was affordable.
+struct Span {
+  double begin = 0, end = 0;
+};
+
+struct Timeline {
+  // How the run was made.
+  std::string strategy;
+  double frame_step = 0;
+  double hours = 0;
+  uint64_t frames = 0;
+  double wall_seconds = 0;
+  int restarts = 0;
+
+  double duration = 0;  // seconds of game time simulated
+  std::vector<Event> events;
+  std::vector<Sample> samples;
+  std::vector<Span> waiting;  // in time order, not overlapping
+
+  // The zoo's businesses and managers, in scene order: what "every business" and "every manager"
+  // mean.
+  std::vector<std::string> businesses;
+  std::vector<std::string> managers;
+
+  // The shortest production cycle an owned business had, in seconds, and which: a cycle of few
+  // frames is stretched to whole frames, so coarse steps undercount it.
+  double shortest_cycle = 0;
+  std::string shortest_cycle_of;
+};
+
+// Figures read from a timeline. A time of -1 means it did not happen within the run.
+double first_purchase_time(const Timeline& t);
+double business_bought_time(const Timeline& t, const std::string& name);
+double manager_hired_time(const Timeline& t, const std::string& name);
+double level_time(const Timeline& t, int level);
+// The purchases' gaps within [0, until]: from the start to the first purchase, between purchases,
+// and from the last one to `until` (or the end of the run, whichever is first).
+std::vector<double> purchase_gaps(const Timeline& t, double until);
+// The share (0..1) of [0, until] spent waiting with nothing affordable.
+double waiting_share(const Timeline& t, double until);
+double median(std::vector<double> v);
+
+// The gap histogram: bins with upper bounds in seconds, the last one open.
+struct Histogram {
+  std::vector<double> upper;  // upper bound of each bin but the last
+  std::vector<int> counts;    // one more than `upper`
+  std::string label(size_t bin) const;
+};
+Histogram gap_histogram(const std::vector<double>& gaps);
+
+// Finds `written` among `names`, case aside; sets the name as the zoo spells it.
+bool match_name(const std::vector<std::string>& names, const std::string& written,
+                std::string& canonical);
+
+// "12.5 s" below 100 s, else "H:MM:SS".
+std::string format_duration(double seconds);
+// A frame step: "1/60 s" for a whole fraction of a second, else "0.125 s".
+std::string format_step(double seconds);
+// A frame step: "1/60 s" for a whole fraction of a second, else "0.125 s".
+std::string format_step(double seconds);
+// A money amount as the game shows it ("1.500 M"), in the current culture.
+std::string format_money(double amount);
+
+// The short table of a run.
+void print_report(const Timeline& t, std::ostream& out);
+// One row per event, then one per sample, with a header.
+void write_csv(const Timeline& t, std::ostream& out);
+
+}  // namespace app::sim
