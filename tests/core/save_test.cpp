@@ -134,7 +134,7 @@ TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
         "click TIGER:BusinessModule.PurchaseButton\n"
         "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
         "call GameManager.Save\n"
-        "set GameManager.LevelAmountCollected = 1000\n"
+        "set GameManager.LevelAmountCollected = 1e12\n"
         "call GameManager.UpdateProgressUI\n");
   EXPECT_EQ(g.run("print HUD/LevelPanel/LevelUpButton:Button.active\n"),
             "HUD/LevelPanel/LevelUpButton:Button.active = true\n");
