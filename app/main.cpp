@@ -17,13 +17,14 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage:\n"
-               "  menagerie [--data DIR] [--store PATH] [--scene NAME]     play in a window\n"
-               "  menagerie --screenshot FILE [--frames N] [--script FILE]  render to a PNG\n"
-               "  menagerie --headless [--data DIR] [--scene NAME] [--store PATH | --store :memory:]\n"
-               "            [--clock YYYY-MM-DDTHH:MM:SS] [--culture en-US|de-DE|invariant]\n"
-               "            [--seed N] --script FILE|-\n");
+  std::fprintf(
+      stderr,
+      "usage:\n"
+      "  menagerie [--data DIR] [--store PATH] [--scene NAME]     play in a window\n"
+      "  menagerie --screenshot FILE [--frames N] [--script FILE]  render to a PNG\n"
+      "  menagerie --headless [--data DIR] [--scene NAME] [--store PATH | --store :memory:]\n"
+      "            [--clock YYYY-MM-DDTHH:MM:SS] [--culture en-US|de-DE|invariant]\n"
+      "            [--seed N] --script FILE|-\n");
 }
 
 int run_headless(app::SessionOptions opts, const std::string& script) {
@@ -76,14 +77,22 @@ int main(int argc, char** argv) {
       out = argv[++i];
     };
     std::string v;
-    if (a == "--headless") headless = true;
-    else if (a == "--data") value(opts.data_dir);
-    else if (a == "--scene") value(opts.scene);
-    else if (a == "--store") value(opts.store_path);
-    else if (a == "--clock") value(opts.clock);
-    else if (a == "--culture") value(opts.culture);
-    else if (a == "--script") value(script);
-    else if (a == "--quiet") opts.echo_log = false;
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--data")
+      value(opts.data_dir);
+    else if (a == "--scene")
+      value(opts.scene);
+    else if (a == "--store")
+      value(opts.store_path);
+    else if (a == "--clock")
+      value(opts.clock);
+    else if (a == "--culture")
+      value(opts.culture);
+    else if (a == "--script")
+      value(script);
+    else if (a == "--quiet")
+      opts.echo_log = false;
     else if (a == "--seed") {
       value(v);
       char* end = nullptr;
@@ -95,9 +104,13 @@ int main(int argc, char** argv) {
       }
     }
 #ifdef MENAGERIE_HAS_WINDOW
-    else if (a == "--screenshot") value(window.screenshot);
-    else if (a == "--frames") { value(v); window.frames = std::atoi(v.c_str()); }
-    else if (a == "--stats") window.stats = true;
+    else if (a == "--screenshot")
+      value(window.screenshot);
+    else if (a == "--frames") {
+      value(v);
+      window.frames = std::atoi(v.c_str());
+    } else if (a == "--stats")
+      window.stats = true;
 #endif
     else if (a == "--help" || a == "-h") {
       usage();
@@ -111,10 +124,12 @@ int main(int argc, char** argv) {
   if (headless) return run_headless(opts, script);
 #ifdef MENAGERIE_HAS_WINDOW
   window.script = script;
-  if (opts.store_path.empty() && window.screenshot.empty()) opts.store_path = engine::default_store_path();
+  if (opts.store_path.empty() && window.screenshot.empty())
+    opts.store_path = engine::default_store_path();
   return run_window_app(opts, window);
 #else
-  std::fprintf(stderr, "menagerie: this build has no window; run: menagerie --headless --script FILE\n");
+  std::fprintf(stderr,
+               "menagerie: this build has no window; run: menagerie --headless --script FILE\n");
   return 2;
 #endif
 }

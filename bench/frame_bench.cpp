@@ -23,8 +23,8 @@ void BM_MainSceneFrame(benchmark::State& state) {
     session.frame(1.f / 60);
     ++frames;
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames));
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_MainSceneFrame);
 

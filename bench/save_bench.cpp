@@ -42,12 +42,16 @@ struct RawWriter {
   sqlite3_stmt* upsert = nullptr;
   explicit RawWriter(const std::string& path) {
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;",
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+                 "NOT NULL, value) WITHOUT ROWID;",
                  nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                       -1, &upsert, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        -1, &upsert, nullptr);
   }
   ~RawWriter() {
     sqlite3_finalize(upsert);
@@ -118,7 +122,8 @@ void BM_SaveFullZoo(benchmark::State& state) {
     gm.Save();
     auto b = Clock::now();
     full.add(a, b);
-    if (auto* sq = dynamic_cast<engine::SqliteStore*>(&store)) rows_all += static_cast<double>(sq->rows_written_by_last_flush());
+    if (auto* sq = dynamic_cast<engine::SqliteStore*>(&store))
+      rows_all += static_cast<double>(sq->rows_written_by_last_flush());
     a = Clock::now();
     raw.write(store, keys);
     b = Clock::now();
@@ -131,7 +136,8 @@ void BM_SaveFullZoo(benchmark::State& state) {
     gm.Save();
     b = Clock::now();
     one.add(a, b);
-    if (auto* sq = dynamic_cast<engine::SqliteStore*>(&store)) rows_one += static_cast<double>(sq->rows_written_by_last_flush());
+    if (auto* sq = dynamic_cast<engine::SqliteStore*>(&store))
+      rows_one += static_cast<double>(sq->rows_written_by_last_flush());
   }
   state.counters["rows_per_save_all"] = rows_all / round;
   state.counters["rows_per_save_one"] = rows_one / round;

@@ -20,40 +20,43 @@ GameCurrency::GameCurrency(std::string name, double amount, std::string symbol, 
       Save_OnResetEverything(save_OnResetEverything) {}
 
 const engine::TypeInfo& Profile::Currencys::static_type() {
-  static const engine::TypeInfo t = engine::TypeBuilder<Currencys>("Currencys")
-                                        .field("Name", &Currencys::Name)
-                                        .field("Amount", &Currencys::Amount)
-                                        .field("Symbol", &Currencys::Symbol)
-                                        .field("Icon", &Currencys::Icon)
-                                        .field("Currency_UI_Colour", &Currencys::Currency_UI_Colour)
-                                        .field("Currency_SaveName", &Currencys::Currency_SaveName)
-                                        .field("Save_OnLevelUp", &Currencys::Save_OnLevelUp)
-                                        .field("Save_OnResetEverything", &Currencys::Save_OnResetEverything)
-                                        .field("ShowHelp", &Currencys::ShowHelp)
-                                        .field("currentTab", &Currencys::currentTab)
-                                        .field("TabStrings", &Currencys::TabStrings)
-                                        .build();
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<Currencys>("Currencys")
+          .field("Name", &Currencys::Name)
+          .field("Amount", &Currencys::Amount)
+          .field("Symbol", &Currencys::Symbol)
+          .field("Icon", &Currencys::Icon)
+          .field("Currency_UI_Colour", &Currencys::Currency_UI_Colour)
+          .field("Currency_SaveName", &Currencys::Currency_SaveName)
+          .field("Save_OnLevelUp", &Currencys::Save_OnLevelUp)
+          .field("Save_OnResetEverything", &Currencys::Save_OnResetEverything)
+          .field("ShowHelp", &Currencys::ShowHelp)
+          .field("currentTab", &Currencys::currentTab)
+          .field("TabStrings", &Currencys::TabStrings)
+          .build();
   return t;
 }
 
 const engine::TypeInfo& GameCurrency::static_type() {
-  static const engine::TypeInfo t = engine::TypeBuilder<GameCurrency>("GameCurrency")
-                                        .field("Name", &GameCurrency::Name)
-                                        .field("Amount", &GameCurrency::Amount)
-                                        .field("Symbol", &GameCurrency::Symbol)
-                                        .field("Icon", &GameCurrency::Icon)
-                                        .field("CurrencyUIBGColour", &GameCurrency::CurrencyUIBGColour)
-                                        .field("CurrencyPrefab", &GameCurrency::CurrencyPrefab)
-                                        .field("Currency_SaveName", &GameCurrency::Currency_SaveName)
-                                        .field("Save_OnLevelUp", &GameCurrency::Save_OnLevelUp)
-                                        .field("Save_OnResetEverything", &GameCurrency::Save_OnResetEverything)
-                                        .build();
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<GameCurrency>("GameCurrency")
+          .field("Name", &GameCurrency::Name)
+          .field("Amount", &GameCurrency::Amount)
+          .field("Symbol", &GameCurrency::Symbol)
+          .field("Icon", &GameCurrency::Icon)
+          .field("CurrencyUIBGColour", &GameCurrency::CurrencyUIBGColour)
+          .field("CurrencyPrefab", &GameCurrency::CurrencyPrefab)
+          .field("Currency_SaveName", &GameCurrency::Currency_SaveName)
+          .field("Save_OnLevelUp", &GameCurrency::Save_OnLevelUp)
+          .field("Save_OnResetEverything", &GameCurrency::Save_OnResetEverything)
+          .build();
   return t;
 }
 
 const engine::TypeInfo& CurrencyPanelPrefab::static_type() {
   static const engine::TypeInfo t =
-      engine::TypeBuilder<CurrencyPanelPrefab>("CurrencyPanelPrefab", &engine::Component::static_type())
+      engine::TypeBuilder<CurrencyPanelPrefab>("CurrencyPanelPrefab",
+                                               &engine::Component::static_type())
           .field("CurrencyText", &CurrencyPanelPrefab::CurrencyText)
           .field("CurrencyAddButton", &CurrencyPanelPrefab::CurrencyAddButton)
           .field("CurrencyIcon", &CurrencyPanelPrefab::CurrencyIcon)

@@ -127,7 +127,9 @@ void GameManager::AddBusiness(BusinessModule* BusinessToAdd) {
   Business.emplace_back(BusinessToAdd);
 }
 
-void GameManager::AddUpgrade(UpgradeModule* UpgradeToAdd) { Upgrade.emplace_back(UpgradeToAdd); }
+void GameManager::AddUpgrade(UpgradeModule* UpgradeToAdd) {
+  Upgrade.emplace_back(UpgradeToAdd);
+}
 
 void GameManager::AddUpgrade_IsBusinessUpgrade(UpgradeModule* UpgradeToAdd) {
   UpgradesForBusiness.emplace_back(UpgradeToAdd);
@@ -150,7 +152,8 @@ void GameManager::AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGloba
   if (!wanted || !root || Icon_Prefab.empty() || !host().assets) return;
   engine::Object* icon = host().assets->instantiate(world(), Icon_Prefab, root);
   if (!icon) return;
-  if (auto* image = icon->get_component_in_children<engine::Image>(); image && UpgradeType->Upgrade_Profile)
+  if (auto* image = icon->get_component_in_children<engine::Image>();
+      image && UpgradeType->Upgrade_Profile)
     image->sprite = UpgradeType->Upgrade_Profile->Icon;
 }
 

@@ -73,7 +73,7 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Text> LevelProgressText;
   engine::ValueCurve AmountRequired_Multiplier;
   std::vector<CurvePrefab> amountRequiredCurves{
-      {1, 1},   {9, 1},   {10, 2},  {11, 2},  {25, 5},  {39, 5},  {40, 10}, {49, 10}, {50, 20},
+      {1, 1},   {9, 1},   {10, 2},  {11, 2},  {25, 5},  {39, 5},  {40, 10}, {49, 10},  {50, 20},
       {59, 20}, {60, 25}, {74, 25}, {75, 50}, {89, 50}, {90, 75}, {99, 75}, {100, 100}};
   double BaseAmountRequired = 1000;
   std::vector<double> LevelProgressRequired;

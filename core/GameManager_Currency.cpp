@@ -18,7 +18,8 @@ void GameManager::UpdateCurrencyUI(Profile::Currencys* UpdateCurrency) {
     if (!rec || rec->Name != name) continue;
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
     if (!panel || !panel->CurrencyText) continue;
-    if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3", text))
+    if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3",
+                                            text))
       panel->CurrencyText->set_text(text);
     else
       panel->CurrencyText->set_none();
@@ -29,7 +30,9 @@ void GameManager::Set_StartCash() {
   if (useStartCash) {
     if (Currency.empty() || StartCashAmount.empty()) return;
     if (!Start_Currency) {
-      host().log.error("GameManager:  -Start Currency hasn't been added! Please add the Currency you wish to use to 'Start_Currency'!");
+      host().log.error(
+          "GameManager:  -Start Currency hasn't been added! Please add the Currency you wish to "
+          "use to 'Start_Currency'!");
       return;
     }
     size_t level = Level > 0 ? static_cast<size_t>(Level) : 0;
@@ -50,23 +53,25 @@ void GameManager::Set_StartCash() {
 
 void GameManager::SetupCurrencys() {
   if (currencysToUse.empty()) {
-    host().log.error("GameManager:  -No Currencies have been added! Please add the Currencies you wish to use in the 'currencysToUse' list!");
+    host().log.error(
+        "GameManager:  -No Currencies have been added! Please add the Currencies you wish to use "
+        "in the 'currencysToUse' list!");
     return;
   }
   CurrencyList.clear();
   for (Profile::Currencys* p : currencysToUse) {
     if (!p) continue;
-    CurrencyList.push_back(std::make_shared<GameCurrency>(p->Name, p->Amount, p->Symbol, p->Icon,
-                                                          p->Currency_UI_Colour, nullptr,
-                                                          p->Currency_SaveName, p->Save_OnLevelUp,
-                                                          p->Save_OnResetEverything));
+    CurrencyList.push_back(std::make_shared<GameCurrency>(
+        p->Name, p->Amount, p->Symbol, p->Icon, p->Currency_UI_Colour, nullptr,
+        p->Currency_SaveName, p->Save_OnLevelUp, p->Save_OnResetEverything));
   }
   Currency = CurrencyList;
 }
 
 void GameManager::Create_CurrencyUI() {
   if (CurrencyList.empty()) {
-    host().log.error("GameManager:  -Currencies haven't been Setup! Please Setup Currencies first!");
+    host().log.error(
+        "GameManager:  -Currencies haven't been Setup! Please Setup Currencies first!");
     return;
   }
   if (!currencyPanelPrefabList.empty()) {
@@ -77,12 +82,14 @@ void GameManager::Create_CurrencyUI() {
   if (!host().assets) return;
   std::string text;
   for (auto& rec : CurrencyList) {
-    engine::Object* o = host().assets->instantiate(world(), currencyPanelPrefab, CurrencyPrefabRoot.get());
+    engine::Object* o =
+        host().assets->instantiate(world(), currencyPanelPrefab, CurrencyPrefabRoot.get());
     CurrencyPanelPrefab* panel = o ? o->get_component<CurrencyPanelPrefab>() : nullptr;
     if (!panel) continue;
     o->set_name(rec->Name + " Panel");
     if (panel->CurrencyText) {
-      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3", text))
+      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0",
+                                              "N3", text))
         panel->CurrencyText->set_text(text);
       else
         panel->CurrencyText->set_none();
@@ -94,12 +101,16 @@ void GameManager::Create_CurrencyUI() {
   }
 }
 
-void GameManager::Setup_Curves_StartCash() { startCashMultiplierCurve = BuildCurve(startCashCurves); }
+void GameManager::Setup_Curves_StartCash() {
+  startCashMultiplierCurve = BuildCurve(startCashCurves);
+}
 
 void GameManager::SetupStartCash() {
   if (!useStartCash) return;
   if (!Start_Currency) {
-    host().log.error("GameManager:  -Start Currency hasn't been added! Please add the Currency you wish to use to 'Start_Currency'!");
+    host().log.error(
+        "GameManager:  -Start Currency hasn't been added! Please add the Currency you wish to use "
+        "to 'Start_Currency'!");
     return;
   }
   size_t n = static_cast<size_t>(static_cast<int>(MaxLevel)) + 1;

@@ -23,8 +23,9 @@ void GameManager::SetupLevelProgressRequired() {
   size_t n = static_cast<size_t>(static_cast<int>(MaxLevel + 1));
   LevelProgressRequired.assign(n, 0);
   for (size_t i = 0; i < n; ++i)
-    LevelProgressRequired[i] = (static_cast<double>(i) * BaseAmountRequired) *
-                               static_cast<double>(AmountRequired_Multiplier.Evaluate(static_cast<float>(i)));
+    LevelProgressRequired[i] =
+        (static_cast<double>(i) * BaseAmountRequired) *
+        static_cast<double>(AmountRequired_Multiplier.Evaluate(static_cast<float>(i)));
 }
 
 const std::string& GameManager::FormatProgressText() {
@@ -43,7 +44,9 @@ const std::string& GameManager::FormatProgressText() {
 }
 
 namespace {
-std::string level_text(float level) { return engine::Culture::current().default_text(level); }
+std::string level_text(float level) {
+  return engine::Culture::current().default_text(level);
+}
 }  // namespace
 
 void GameManager::SetupLevelUI() {
@@ -84,7 +87,9 @@ void GameManager::UpdateProgressUI() {
   if (CanLevelUp() && LevelUpButton) LevelUpButton->object().SetActive(true);
 }
 
-bool GameManager::CanLevelUp() { return LevelAmountCollected >= RequiredForLevel(); }
+bool GameManager::CanLevelUp() {
+  return LevelAmountCollected >= RequiredForLevel();
+}
 
 void GameManager::LevelUp() {
   OnLevelUp.invoke();
@@ -94,7 +99,9 @@ void GameManager::LevelUp() {
   }
   // The level-up reward needs the reward manager; without one the player levels up at once
   // instead of facing a button that does nothing.
-  host().log.error("GameManager:  -'UseLevelUpReward' is on but no Reward Manager is in the scene; levelling up without a reward");
+  host().log.error(
+      "GameManager:  -'UseLevelUpReward' is on but no Reward Manager is in the scene; levelling up "
+      "without a reward");
   StartLevelUp();
 }
 
@@ -116,7 +123,8 @@ void GameManager::ResetLevelUI() {
   }
   LevelAmountCollected = 0;
   if (LevelUIText) LevelUIText->set_text(level_text(Level));
-  if (engine::Object* button = world().find_object("LevelUpButton"); button && button->activeInHierarchy())
+  if (engine::Object* button = world().find_object("LevelUpButton");
+      button && button->activeInHierarchy())
     button->SetActive(false);
 }
 

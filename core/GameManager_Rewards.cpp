@@ -10,7 +10,8 @@ namespace Morvik {
 void GameManager::Start_WelcomeRewards() {
   engine::KeyValueStore* store = host().store.get();
   if (!store) return;
-  if (store->has(JustLevelUp_SaveName)) HasJustLeveledUp = store->get_int(JustLevelUp_SaveName) != 0;
+  if (store->has(JustLevelUp_SaveName))
+    HasJustLeveledUp = store->get_int(JustLevelUp_SaveName) != 0;
   if (HasJustLeveledUp) store->set_int(JustLevelUp_SaveName, 0);
   InitHourlyBonus();
 }
@@ -24,11 +25,15 @@ void GameManager::InitHourlyBonus() {
 
 void GameManager::Update_Rewards() {
   float dt = host().clock.deltaTime;
-  if (UseHourlyReward && HourlyCountdownTimer > 0) HourlyCountdownTimer = std::max(0.f, HourlyCountdownTimer - dt);
-  if (UseDailyReward && DailyCountdownTimer > 0) DailyCountdownTimer = std::max(0.f, DailyCountdownTimer - dt);
+  if (UseHourlyReward && HourlyCountdownTimer > 0)
+    HourlyCountdownTimer = std::max(0.f, HourlyCountdownTimer - dt);
+  if (UseDailyReward && DailyCountdownTimer > 0)
+    DailyCountdownTimer = std::max(0.f, DailyCountdownTimer - dt);
 }
 
-void GameManager::sumValueNull() { RewardValueSum = 0; }
+void GameManager::sumValueNull() {
+  RewardValueSum = 0;
+}
 void GameManager::sumValueSponsor() {}
 void GameManager::CollectSponsorValue() {}
 void GameManager::DisplayIdleCollected() {}

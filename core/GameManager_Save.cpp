@@ -22,7 +22,8 @@ void GameManager::Load() {
     StoredNumber::read(*store, rec->Currency_SaveName, rec->Amount, log);
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
     if (panel && panel->CurrencyText) {
-      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3", text))
+      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0",
+                                              "N3", text))
         panel->CurrencyText->set_text(text);
       else
         panel->CurrencyText->set_none();
@@ -40,11 +41,13 @@ void GameManager::Load() {
 
 bool GameManager::SaveValues(engine::KeyValueStore& store) {
   if (Currency.size() < 2) {
-    host().log.error("GameManager:  -Saving needs the two currencies of the game; nothing was saved");
+    host().log.error(
+        "GameManager:  -Saving needs the two currencies of the game; nothing was saved");
     return false;
   }
   for (size_t i = 0; i < 2; ++i)
-    if (Currency[i]) StoredNumber::write(store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
+    if (Currency[i])
+      StoredNumber::write(store, Currency[i]->Currency_SaveName, Currency[i]->Amount);
   store.set_float(Level_SaveName, Level);
   StoredNumber::write(store, AmountCollected_Total__SaveName, TotalAmountCollected);
   StoredNumber::write(store, AmountCollected_SaveName, LevelAmountCollected);
@@ -113,8 +116,8 @@ void GameManager::ResetEverything() {
       rec->Amount = 0;
     }
   }
-  for (const std::string* key :
-       {&Level_SaveName, &AmountCollected_Total__SaveName, &AmountCollected_SaveName, &ProgressBar_SaveName})
+  for (const std::string* key : {&Level_SaveName, &AmountCollected_Total__SaveName,
+                                 &AmountCollected_SaveName, &ProgressBar_SaveName})
     if (store->has(*key)) store->delete_key(*key);
   for (size_t i = 0; i < Business.size(); ++i)
     if (BusinessModule* b = Business[i].get()) b->ResetEverything();

@@ -15,6 +15,8 @@ const engine::WaitForSeconds& Yielders::Get(float seconds) {
   return it->second;
 }
 
-size_t Yielders::Count() { return _timeInterval().size(); }
+size_t Yielders::Count() {
+  return _timeInterval().size();
+}
 
 }  // namespace Morvik

@@ -17,12 +17,13 @@ namespace {
 const engine::TypeInfo& number_format_type() {
   static const engine::TypeInfo t = [] {
     engine::TypeInfo i = engine::TypeBuilder<NumberFormat>("NumberFormat")
-                             .static_method("FormatEveryThirdPower",
-                                            +[](double target, std::string low, std::string high) {
-                                              auto r = NumberFormat::FormatEveryThirdPower(
-                                                  NumberFormat::shortNotation(), target, low, high);
-                                              return r ? engine::Value::of_text(*r) : engine::Value::none();
-                                            })
+                             .static_method(
+                                 "FormatEveryThirdPower",
+                                 +[](double target, std::string low, std::string high) {
+                                   auto r = NumberFormat::FormatEveryThirdPower(
+                                       NumberFormat::shortNotation(), target, low, high);
+                                   return r ? engine::Value::of_text(*r) : engine::Value::none();
+                                 })
                              .make_static()
                              .build();
     return i;

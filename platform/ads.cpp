@@ -10,7 +10,9 @@ RewardedAd::RewardedAd(AdService& service, std::string unit_id)
   service_.ads_.push_back(this);
 }
 
-RewardedAd::~RewardedAd() { std::erase(service_.ads_, this); }
+RewardedAd::~RewardedAd() {
+  std::erase(service_.ads_, this);
+}
 
 void RewardedAd::LoadAd(const AdRequest&) {
   if (state_ == State::Showing || state_ == State::Loaded) return;

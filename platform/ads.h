@@ -40,8 +40,8 @@ class RewardedAd {
 
 class AdService {
  public:
-  float load_seconds = 2;   // time until a requested advert is loaded
-  float show_seconds = 5;   // how long a shown advert covers the screen
+  float load_seconds = 2;  // time until a requested advert is loaded
+  float show_seconds = 5;  // how long a shown advert covers the screen
   bool fail_loads = false;
   bool fail_shows = false;
 

@@ -18,9 +18,13 @@ class Animator : public Component {
   void Play(const std::string& state);
   // The running transition's name (the trigger that began it), or empty.
   const std::string& current_transition() const { return transition_; }
-  bool IsInTransition(const std::string& name) const { return !transition_.empty() && transition_ == name; }
+  bool IsInTransition(const std::string& name) const {
+    return !transition_.empty() && transition_ == name;
+  }
   const std::string& state() const { return state_; }
-  float transition_progress() const { return transition_.empty() ? 1 : elapsed_ / transitionSeconds; }
+  float transition_progress() const {
+    return transition_.empty() ? 1 : elapsed_ / transitionSeconds;
+  }
   int trigger_count() const { return triggers_; }
 
   void on_frame() override;

@@ -41,7 +41,9 @@ struct LoadContext {
   }
 };
 
-void load_error(LoadContext& ctx, std::string_view why) { ctx.error(why); }
+void load_error(LoadContext& ctx, std::string_view why) {
+  ctx.error(why);
+}
 Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx) {
   if (!o) return nullptr;
   Component* c = o->get_component(type);
@@ -49,7 +51,9 @@ Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx
   return c;
 }
 
-void load_push(LoadContext& ctx, std::string_view place) { ctx.places.emplace_back(place); }
+void load_push(LoadContext& ctx, std::string_view place) {
+  ctx.places.emplace_back(place);
+}
 void load_pop(LoadContext& ctx) {
   if (!ctx.places.empty()) ctx.places.pop_back();
 }
@@ -155,7 +159,8 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
       if (comp.empty()) {
         if (method != "SetActive") {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + place + ": a listener on an object can only call SetActive");
+          c->host.log.error(c->file + ": " + place +
+                            ": a listener on an object can only call SetActive");
           return;
         }
         al.object.reset(o);
@@ -164,7 +169,8 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
         Component* target_c = t ? o->get_component(*t) : nullptr;
         if (!target_c || !t->method(method)) {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + place + ": no operation " + comp + "." + method + " on '" + path + "'");
+          c->host.log.error(c->file + ": " + place + ": no operation " + comp + "." + method +
+                            " on '" + path + "'");
           return;
         }
         al.component.reset(target_c);
@@ -175,7 +181,10 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
 }
 
 void Conv<TemplateRef>::load(const Json& j, TemplateRef& out, LoadContext& ctx) {
-  if (j.is_null()) { out.name.clear(); return; }
+  if (j.is_null()) {
+    out.name.clear();
+    return;
+  }
   if (!j.is_string()) {
     ctx.error("expected a template name");
     return;
@@ -184,7 +193,8 @@ void Conv<TemplateRef>::load(const Json& j, TemplateRef& out, LoadContext& ctx) 
 }
 
 const TypeInfo& TemplateRef::static_type() {
-  static const TypeInfo t = TypeBuilder<TemplateRef>("Template").field("name", &TemplateRef::name).build();
+  static const TypeInfo t =
+      TypeBuilder<TemplateRef>("Template").field("name", &TemplateRef::name).build();
   return t;
 }
 
@@ -254,7 +264,8 @@ bool Assets::load_all() {
   if (fs::is_directory(sounds, ec)) {
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(sounds, ec))
-      if (e.path().extension() == ".wav" || e.path().extension() == ".ogg") files.push_back(e.path());
+      if (e.path().extension() == ".wav" || e.path().extension() == ".ogg")
+        files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
       auto clip = std::make_unique<AudioClip>();
@@ -305,7 +316,8 @@ bool Assets::load_all() {
       std::string name = a["name"].get<std::string>();
       if (find(*t, name)) {
         ++errors_;
-        host_.log.error(where + ": a " + t->name + " named '" + name + "' exists already; this one is skipped");
+        host_.log.error(where + ": a " + t->name + " named '" + name +
+                        "' exists already; this one is skipped");
         continue;
       }
       std::unique_ptr<Asset> asset(t->create_asset());
@@ -370,7 +382,8 @@ bool Assets::valid_scene_name(std::string_view name, std::string* why) const {
   std::error_code ec;
   fs::path p = fs::path(data_dir_) / "scenes" / (std::string(name) + ".json");
   if (!fs::is_regular_file(p, ec))
-    return refuse("no scene named '" + std::string(name) + "' under " + (fs::path(data_dir_) / "scenes").string());
+    return refuse("no scene named '" + std::string(name) + "' under " +
+                  (fs::path(data_dir_) / "scenes").string());
   return true;
 }
 
@@ -434,20 +447,27 @@ void apply_object_keys(Object* o, const Json& j, LoadContext& ctx) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     const Json& v = it.value();
-    if (k == "name" || k == "template" || k == "children" || k == "components" || k == "patch") continue;
+    if (k == "name" || k == "template" || k == "children" || k == "components" || k == "patch")
+      continue;
     if (k == "tag") {
-      if (v.is_string()) o->tag = v.get<std::string>();
-      else ctx.error("\"tag\" must be a text");
+      if (v.is_string())
+        o->tag = v.get<std::string>();
+      else
+        ctx.error("\"tag\" must be a text");
     } else if (k == "active") {
-      if (v.is_boolean()) o->SetActive(v.get<bool>());
-      else ctx.error("\"active\" must be true or false");
+      if (v.is_boolean())
+        o->SetActive(v.get<bool>());
+      else
+        ctx.error("\"active\" must be true or false");
     } else if (k == "position" || k == "rotation" || k == "scale") {
       Vec3 x;
       if (!read_vec3(v, x)) {
         ctx.error("\"" + k + "\" must be a list of three numbers");
         continue;
       }
-      (k == "position" ? o->transform.position : k == "rotation" ? o->transform.rotation : o->transform.scale) = x;
+      (k == "position"   ? o->transform.position
+       : k == "rotation" ? o->transform.rotation
+                         : o->transform.scale) = x;
     } else {
       ctx.error("unknown key '" + k + "' of a scene object");
     }
@@ -461,7 +481,8 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     ctx.error("a scene object must be a JSON object");
     return nullptr;
   }
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+  std::string name =
+      j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
   std::string path = parent_path.empty() ? name : parent_path + "/" + name;
   load_push(ctx, path.empty() ? "(unnamed)" : path);
   Object* o = nullptr;
@@ -491,7 +512,8 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
   }
   apply_object_keys(o, j, ctx);
   if (j.contains("patch")) {
-    if (!j["patch"].is_object()) ctx.error("\"patch\" must map child paths to changes");
+    if (!j["patch"].is_object())
+      ctx.error("\"patch\" must map child paths to changes");
     else
       for (auto it = j["patch"].begin(); it != j["patch"].end(); ++it) {
         Object* target = o;
@@ -506,13 +528,16 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
           continue;
         }
         load_push(ctx, "patch " + it.key());
-        if (it.value().is_object()) apply_object_keys(target, it.value(), ctx);
-        else ctx.error("a patch must be an object");
+        if (it.value().is_object())
+          apply_object_keys(target, it.value(), ctx);
+        else
+          ctx.error("a patch must be an object");
         load_pop(ctx);
       }
   }
   if (j.contains("children")) {
-    if (!j["children"].is_array()) ctx.error("\"children\" must be a list");
+    if (!j["children"].is_array())
+      ctx.error("\"children\" must be a list");
     else
       for (const auto& ch : j["children"]) create_tree(w, ch, o, path, ctx);
   }
@@ -521,14 +546,16 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
 }
 }  // namespace
 
-Object* Assets::instantiate_json(World& w, const Json& object, Object* parent, const std::string& name) {
+Object* Assets::instantiate_json(World& w, const Json& object, Object* parent,
+                                 const std::string& name) {
   // With an empty object: instantiate the template `name`.
   const Json* src = &object;
   std::string file = "template " + name;
   if (object.is_null()) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
-      if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+      if (name.empty() || name.find('/') != std::string::npos ||
+          name.find("..") != std::string::npos)
         return nullptr;
       Json j;
       std::string path = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
@@ -597,6 +624,8 @@ bool Assets::load_scene(World& w, const std::string& name) {
   return load_scene_file(w, name);
 }
 
-bool Assets::add_scene(World& w, const std::string& name) { return load_scene_file(w, name); }
+bool Assets::add_scene(World& w, const std::string& name) {
+  return load_scene_file(w, name);
+}
 
 }  // namespace engine

@@ -40,8 +40,14 @@ struct Conv<TemplateRef> {
     return t.name.empty() ? Value::none() : Value::of_text(t.name);
   }
   static bool from(const Value& v, TemplateRef& out, std::string& why) {
-    if (v.is_none()) { out.name.clear(); return true; }
-    if (v.kind == Value::Kind::Text) { out.name = v.text; return true; }
+    if (v.is_none()) {
+      out.name.clear();
+      return true;
+    }
+    if (v.kind == Value::Kind::Text) {
+      out.name = v.text;
+      return true;
+    }
     why = "expected a template name";
     return false;
   }

@@ -82,14 +82,26 @@ class AudioMixer {
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  virtual int load(const std::string& path) { (void)path; return -1; }
+  virtual int load(const std::string& path) {
+    (void)path;
+    return -1;
+  }
   virtual void play(AudioSource& s, AudioClip& c, bool one_shot, float volume) {
-    (void)s; (void)c; (void)one_shot; (void)volume;
+    (void)s;
+    (void)c;
+    (void)one_shot;
+    (void)volume;
   }
   virtual void stop(AudioSource& s) { (void)s; }
-  virtual void pause(AudioSource& s, bool paused) { (void)s; (void)paused; }
+  virtual void pause(AudioSource& s, bool paused) {
+    (void)s;
+    (void)paused;
+  }
   // Called once per frame with every live source, to follow volume and mixer changes.
-  virtual void update(AudioSource& s, float gain) { (void)s; (void)gain; }
+  virtual void update(AudioSource& s, float gain) {
+    (void)s;
+    (void)gain;
+  }
   virtual void end_frame(const AudioMixer& m) { (void)m; }
 };
 

@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 constexpr float kDeg = 3.14159265358979f / 180.f;
 
-
 Vec3 transform_point(const Mat4& m, Vec3 p, float& w) {
   float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
   float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
@@ -34,31 +33,45 @@ Mat4 mat_mul(const Mat4& a, const Mat4& b) {
   return r;
 }
 
-Vec3 Camera::position() const { return object().world_position(); }
+Vec3 Camera::position() const {
+  return object().world_position();
+}
 // Rotation (0, 0, 0) looks along +z with +y up; pitch 90 looks straight down.
-Vec3 Camera::forward() const { return normalize(rotate_euler({0, 0, 1}, object().transform.rotation)); }
-Vec3 Camera::up() const { return normalize(rotate_euler({0, 1, 0}, object().transform.rotation)); }
-Vec3 Camera::right() const { return normalize(rotate_euler({1, 0, 0}, object().transform.rotation)); }
+Vec3 Camera::forward() const {
+  return normalize(rotate_euler({0, 0, 1}, object().transform.rotation));
+}
+Vec3 Camera::up() const {
+  return normalize(rotate_euler({0, 1, 0}, object().transform.rotation));
+}
+Vec3 Camera::right() const {
+  return normalize(rotate_euler({1, 0, 0}, object().transform.rotation));
+}
 
 Mat4 Camera::view() const {
   Vec3 f = forward(), u = up(), r = right(), p = position();
   // Right-handed view space looking down -z: x = right, y = up, z = -forward.
-  return Mat4{r.x, u.x, -f.x, 0, r.y, u.y, -f.y, 0, r.z, u.z, -f.z, 0,
-              -dot(r, p), -dot(u, p), dot(f, p), 1};
+  return Mat4{r.x, u.x, -f.x, 0, r.y,        u.y,        -f.y,      0,
+              r.z, u.z, -f.z, 0, -dot(r, p), -dot(u, p), dot(f, p), 1};
 }
 
 Mat4 Camera::projection(float aspect) const {
   float n = nearClipPlane, f = farClipPlane;
   if (orthographic) {
     float t = orthographicSize, rr = orthographicSize * aspect;
-    return Mat4{1 / rr, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n), 1};
+    return Mat4{1 / rr, 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, -2 / (f - n), 0, 0, 0, -(f + n) / (f - n),
+                1};
   }
   float k = 1.f / std::tan(fieldOfView * kDeg * 0.5f);
-  return Mat4{k / aspect, 0, 0, 0, 0, k, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  return Mat4{k / aspect,           0, 0, 0, 0, k, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0,
+              -2 * f * n / (f - n), 0};
 }
 
-int Camera::pixelWidth() const { return host().screen.width; }
-int Camera::pixelHeight() const { return host().screen.height; }
+int Camera::pixelWidth() const {
+  return host().screen.width;
+}
+int Camera::pixelHeight() const {
+  return host().screen.height;
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   float wpx = static_cast<float>(pixelWidth()), hpx = static_cast<float>(pixelHeight());
@@ -75,8 +88,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   float nx = screen.x / wpx * 2 - 1, ny = screen.y / hpx * 2 - 1;
   float aspect = wpx / std::max(hpx, 1.f);
   if (orthographic) {
-    return position() + right() * (nx * orthographicSize * aspect) + up() * (ny * orthographicSize) +
-           forward() * screen.z;
+    return position() + right() * (nx * orthographicSize * aspect) +
+           up() * (ny * orthographicSize) + forward() * screen.z;
   }
   float t = std::tan(fieldOfView * kDeg * 0.5f);
   Vec3 dir = normalize(forward() + right() * (nx * t * aspect) + up() * (ny * t));

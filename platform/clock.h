@@ -8,12 +8,12 @@
 namespace engine {
 
 struct FrameClock {
-  float deltaTime = 0;           // scaled seconds of the current frame
+  float deltaTime = 0;  // scaled seconds of the current frame
   float unscaledDeltaTime = 0;
   float timeScale = 1;
-  double time = 0;               // scaled seconds since start
+  double time = 0;  // scaled seconds since start
   double unscaledTime = 0;
-  double timeSinceLevelLoad = 0; // scaled seconds since the main scene was loaded
+  double timeSinceLevelLoad = 0;  // scaled seconds since the main scene was loaded
   uint64_t frameCount = 0;
 };
 

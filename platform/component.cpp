@@ -8,9 +8,15 @@
 
 namespace engine {
 
-World& Component::world() const { return object_->world(); }
-Host& Component::host() const { return object_->world().host(); }
-const std::string& Component::name() const { return object_->name(); }
+World& Component::world() const {
+  return object_->world();
+}
+Host& Component::host() const {
+  return object_->world().host();
+}
+const std::string& Component::name() const {
+  return object_->name();
+}
 
 bool Component::active_and_enabled() const {
   return enabled_ && object_ && object_->activeInHierarchy() && alive();
@@ -33,8 +39,12 @@ void Component::set_enabled(bool e) {
 RoutineId Component::start_routine(Routine r) {
   return world().scheduler().start(this, std::move(r));
 }
-void Component::stop_routine(RoutineId id) { world().scheduler().stop(id); }
-void Component::stop_all_routines() { world().scheduler().stop_all(this); }
+void Component::stop_routine(RoutineId id) {
+  world().scheduler().stop(id);
+}
+void Component::stop_all_routines() {
+  world().scheduler().stop_all(this);
+}
 
 TimerId Component::schedule(float delay, std::function<void()> fn) {
   return world().scheduler().schedule(this, delay, std::move(fn));
@@ -42,7 +52,9 @@ TimerId Component::schedule(float delay, std::function<void()> fn) {
 TimerId Component::repeat(float delay, float interval, std::function<void()> fn) {
   return world().scheduler().repeat(this, delay, interval, std::move(fn));
 }
-void Component::cancel(TimerId id) { world().scheduler().cancel(id); }
+void Component::cancel(TimerId id) {
+  world().scheduler().cancel(id);
+}
 
 TimerId Component::invoke_later(const std::string& method, float delay) {
   return schedule(delay, [this, method] {

@@ -14,7 +14,9 @@ namespace {
 Log* g_event_log = nullptr;
 }
 
-void Event::set_log(Log* log) { g_event_log = log; }
+void Event::set_log(Log* log) {
+  g_event_log = log;
+}
 
 Event::Id Event::add(std::function<void()> fn) {
   Id id = next_id_++;
@@ -36,7 +38,8 @@ void Event::remove_all() {
 }
 
 size_t Event::code_listener_count() const {
-  return static_cast<size_t>(std::count_if(code_.begin(), code_.end(), [](const Entry& e) { return e.fn != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(code_.begin(), code_.end(), [](const Entry& e) { return e.fn != nullptr; }));
 }
 
 void Event::invoke() {
@@ -48,7 +51,8 @@ void Event::invoke() {
       Value out;
       std::string why;
       if (!m || m->arity != l.args.size()) {
-        if (g_event_log) g_event_log->error("Event:  -No operation '" + l.method + "' on " + c->type_info().name);
+        if (g_event_log)
+          g_event_log->error("Event:  -No operation '" + l.method + "' on " + c->type_info().name);
       } else if (!m->call(c, l.args, out, why) && g_event_log) {
         g_event_log->error("Event:  -" + l.method + ": " + why);
       }

@@ -1,4 +1,5 @@
-// Component events: parameterless observer lists with authored listeners and listeners added in code.
+// Component events: parameterless observer lists with authored listeners and listeners added in
+// code.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,5 @@
-// Weak handles: references to scene objects and components that read as none once the target is gone.
+// Weak handles: references to scene objects and components that read as none once the target is
+// gone.
 #pragma once
 
 #include <memory>

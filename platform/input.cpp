@@ -15,7 +15,8 @@ void Input::begin_frame() {
   });
   for (auto& t : touches) {
     t.deltaPosition = {};
-    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) t.phase = TouchPhase::Stationary;
+    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved)
+      t.phase = TouchPhase::Stationary;
   }
 }
 

@@ -32,7 +32,9 @@ class Input {
   bool GetKey(std::string_view key) const { return keys_held.count(std::string(key)) != 0; }
   bool GetKeyDown(std::string_view key) const { return keys_down.count(std::string(key)) != 0; }
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouse_held[static_cast<size_t>(b)]; }
-  bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouse_down[static_cast<size_t>(b)]; }
+  bool GetMouseButtonDown(int b) const {
+    return b >= 0 && b < 3 && mouse_down[static_cast<size_t>(b)];
+  }
   bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouse_up[static_cast<size_t>(b)]; }
   float GetAxis(std::string_view name) const;
 
@@ -44,7 +46,7 @@ class Input {
   std::vector<Touch> touches;
   Vec2 mousePosition;  // screen pixels, origin bottom-left
   Vec2 mouseDelta;
-  float scroll = 0;    // wheel steps this frame
+  float scroll = 0;  // wheel steps this frame
   std::array<bool, 3> mouse_held{}, mouse_down{}, mouse_up{};
   std::unordered_set<std::string> keys_held, keys_down, keys_up;
   std::unordered_map<std::string, float> axes;

@@ -50,7 +50,6 @@ std::string Object::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-
 Vec3 Object::transform_point(Vec3 local) const {
   Vec3 p = rotate_euler(local * transform.scale, transform.rotation) + transform.position;
   return parent_ ? parent_->transform_point(p) : p;

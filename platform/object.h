@@ -16,8 +16,8 @@ namespace engine {
 class World;
 
 struct Transform {
-  Vec3 position;            // local, relative to the parent
-  Vec3 rotation;            // local Euler angles in degrees (x pitch, y yaw, z roll)
+  Vec3 position;  // local, relative to the parent
+  Vec3 rotation;  // local Euler angles in degrees (x pitch, y yaw, z roll)
   Vec3 scale{1, 1, 1};
 };
 

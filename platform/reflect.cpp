@@ -47,7 +47,9 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
   return nullptr;
 }
 
-Value object_value(Object* o) { return o ? Value::of_ref(o, &Object::static_type()) : Value::none(); }
+Value object_value(Object* o) {
+  return o ? Value::of_ref(o, &Object::static_type()) : Value::none();
+}
 Value component_value(Component* c) {
   return c && c->alive() ? Value::of_ref(c, &c->type_info()) : Value::none();
 }
@@ -73,10 +75,14 @@ std::string shortest(T x) {
 std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -84,13 +90,20 @@ std::string quoted(const std::string& s) {
 
 std::string to_display(const Value& v) {
   switch (v.kind) {
-    case Value::Kind::None: return "none";
-    case Value::Kind::Bool: return v.b ? "true" : "false";
-    case Value::Kind::Int: return std::to_string(v.i);
-    case Value::Kind::Float: return shortest(v.f);
-    case Value::Kind::Double: return shortest(v.d);
-    case Value::Kind::Text: return quoted(v.text);
-    case Value::Kind::Enum: return v.text;
+    case Value::Kind::None:
+      return "none";
+    case Value::Kind::Bool:
+      return v.b ? "true" : "false";
+    case Value::Kind::Int:
+      return std::to_string(v.i);
+    case Value::Kind::Float:
+      return shortest(v.f);
+    case Value::Kind::Double:
+      return shortest(v.d);
+    case Value::Kind::Text:
+      return quoted(v.text);
+    case Value::Kind::Enum:
+      return v.text;
     case Value::Kind::List: {
       std::string out = "[";
       for (size_t i = 0; i < v.list.size(); ++i) {
@@ -153,18 +166,24 @@ const TypeInfo& Rect::static_type() {
 const TypeInfo& Object::static_type() {
   static const TypeInfo t = [] {
     TypeInfo i = TypeBuilder<Object>("Object")
-                     .property<std::string>("name", [](Object& o) { return o.name(); },
-                                            [](Object& o, std::string n) { o.set_name(std::move(n)); })
-                     .property<bool>("active", [](Object& o) { return o.activeSelf(); },
-                                     [](Object& o, bool a) { o.SetActive(a); })
-                     .property<std::string>("tag", [](Object& o) { return o.tag; },
-                                            [](Object& o, std::string v) { o.tag = std::move(v); })
-                     .property<Vec3>("position", [](Object& o) { return o.transform.position; },
-                                     [](Object& o, Vec3 v) { o.transform.position = v; })
-                     .property<Vec3>("rotation", [](Object& o) { return o.transform.rotation; },
-                                     [](Object& o, Vec3 v) { o.transform.rotation = v; })
-                     .property<Vec3>("scale", [](Object& o) { return o.transform.scale; },
-                                     [](Object& o, Vec3 v) { o.transform.scale = v; })
+                     .property<std::string>(
+                         "name", [](Object& o) { return o.name(); },
+                         [](Object& o, std::string n) { o.set_name(std::move(n)); })
+                     .property<bool>(
+                         "active", [](Object& o) { return o.activeSelf(); },
+                         [](Object& o, bool a) { o.SetActive(a); })
+                     .property<std::string>(
+                         "tag", [](Object& o) { return o.tag; },
+                         [](Object& o, std::string v) { o.tag = std::move(v); })
+                     .property<Vec3>(
+                         "position", [](Object& o) { return o.transform.position; },
+                         [](Object& o, Vec3 v) { o.transform.position = v; })
+                     .property<Vec3>(
+                         "rotation", [](Object& o) { return o.transform.rotation; },
+                         [](Object& o, Vec3 v) { o.transform.rotation = v; })
+                     .property<Vec3>(
+                         "scale", [](Object& o) { return o.transform.scale; },
+                         [](Object& o, Vec3 v) { o.transform.scale = v; })
                      .method("SetActive", &Object::SetActive)
                      .build();
     i.as_object = [](void* p) { return static_cast<Object*>(p); };
@@ -174,11 +193,11 @@ const TypeInfo& Object::static_type() {
 }
 
 const TypeInfo& Component::static_type() {
-  static const TypeInfo t =
-      TypeBuilder<Component>("Component")
-          .property<bool>("enabled", [](Component& c) { return c.enabled(); },
-                          [](Component& c, bool e) { c.set_enabled(e); })
-          .build();
+  static const TypeInfo t = TypeBuilder<Component>("Component")
+                                .property<bool>(
+                                    "enabled", [](Component& c) { return c.enabled(); },
+                                    [](Component& c, bool e) { c.set_enabled(e); })
+                                .build();
   return t;
 }
 

@@ -34,7 +34,10 @@ struct EnumInfo {
   }
   bool value_of(std::string_view n, int& out) const {
     for (auto& [m, x] : members)
-      if (m == n) { out = x; return true; }
+      if (m == n) {
+        out = x;
+        return true;
+      }
     return false;
   }
 };
@@ -101,7 +104,9 @@ struct is_shared : std::false_type {};
 template <class T>
 struct is_shared<std::shared_ptr<T>> : std::true_type {};
 template <class T>
-concept Reflected = requires { T::static_type(); };
+concept Reflected = requires {
+  T::static_type();
+};
 
 // Hooks implemented by the scene loader: resolve a reference text once the whole batch exists.
 void load_object_ref(const Json& j, std::function<void(Object*)> assign, LoadContext& ctx);
@@ -137,22 +142,29 @@ template <>
 struct Conv<bool> {
   static Value to(const bool& v) { return Value::of_bool(v); }
   static bool from(const Value& v, bool& out, std::string& why) {
-    if (v.kind == Value::Kind::Bool) { out = v.b; return true; }
+    if (v.kind == Value::Kind::Bool) {
+      out = v.b;
+      return true;
+    }
     why = "expected true or false";
     return false;
   }
   static void load(const Json& j, bool& out, LoadContext& ctx) {
-    if (j.is_boolean()) out = j.get<bool>();
-    else load_error(ctx, "expected true or false");
+    if (j.is_boolean())
+      out = j.get<bool>();
+    else
+      load_error(ctx, "expected true or false");
   }
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Conv<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Conv<T> {
   static Value to(const T& v) { return Value::of_int(static_cast<int64_t>(v)); }
   static bool from(const Value& v, T& out, std::string& why) {
-    if (v.kind == Value::Kind::Int) { out = static_cast<T>(v.i); return true; }
+    if (v.kind == Value::Kind::Int) {
+      out = static_cast<T>(v.i);
+      return true;
+    }
     if ((v.kind == Value::Kind::Double && v.d == static_cast<double>(static_cast<T>(v.d))) ||
         (v.kind == Value::Kind::Float && v.f == static_cast<float>(static_cast<T>(v.f)))) {
       out = static_cast<T>(v.as_double());
@@ -162,22 +174,28 @@ struct Conv<T> {
     return false;
   }
   static void load(const Json& j, T& out, LoadContext& ctx) {
-    if (j.is_number_integer()) out = j.get<T>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
+    if (j.is_number_integer())
+      out = j.get<T>();
+    else if (j.is_number_float() &&
+             j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
       out = static_cast<T>(j.get<double>());
-    else load_error(ctx, "expected a whole number");
+    else
+      load_error(ctx, "expected a whole number");
   }
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Conv<T> {
   static Value to(const T& v) {
-    if constexpr (std::is_same_v<T, float>) return Value::of_float(v);
-    else return Value::of_double(v);
+    if constexpr (std::is_same_v<T, float>)
+      return Value::of_float(v);
+    else
+      return Value::of_double(v);
   }
   static bool from(const Value& v, T& out, std::string& why) {
-    if (v.kind == Value::Kind::Int || v.kind == Value::Kind::Float || v.kind == Value::Kind::Double) {
+    if (v.kind == Value::Kind::Int || v.kind == Value::Kind::Float ||
+        v.kind == Value::Kind::Double) {
       out = v.kind == Value::Kind::Float ? static_cast<T>(v.f) : static_cast<T>(v.as_double());
       return true;
     }
@@ -185,8 +203,10 @@ struct Conv<T> {
     return false;
   }
   static void load(const Json& j, T& out, LoadContext& ctx) {
-    if (j.is_number()) out = j.get<T>();
-    else load_error(ctx, "expected a number");
+    if (j.is_number())
+      out = j.get<T>();
+    else
+      load_error(ctx, "expected a number");
   }
 };
 
@@ -194,29 +214,40 @@ template <>
 struct Conv<std::string> {
   static Value to(const std::string& v) { return Value::of_text(v); }
   static bool from(const Value& v, std::string& out, std::string& why) {
-    if (v.kind == Value::Kind::Text) { out = v.text; return true; }
-    if (v.kind == Value::Kind::None) { out.clear(); return true; }
+    if (v.kind == Value::Kind::Text) {
+      out = v.text;
+      return true;
+    }
+    if (v.kind == Value::Kind::None) {
+      out.clear();
+      return true;
+    }
     why = "expected a text";
     return false;
   }
   static void load(const Json& j, std::string& out, LoadContext& ctx) {
-    if (j.is_string()) out = j.get<std::string>();
-    else if (j.is_null()) out.clear();
-    else load_error(ctx, "expected a text");
+    if (j.is_string())
+      out = j.get<std::string>();
+    else if (j.is_null())
+      out.clear();
+    else
+      load_error(ctx, "expected a text");
   }
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Conv<E> {
   static const EnumInfo& info() { return EnumTraits<E>::info(); }
   static Value to(const E& v) {
     const char* n = info().name_of(static_cast<int>(v));
-    return Value::of_enum(&info(), static_cast<int>(v), n ? n : std::to_string(static_cast<int>(v)));
+    return Value::of_enum(&info(), static_cast<int>(v),
+                          n ? n : std::to_string(static_cast<int>(v)));
   }
   static bool from(const Value& v, E& out, std::string& why) {
     int x = 0;
-    if ((v.kind == Value::Kind::Text || v.kind == Value::Kind::Enum) && info().value_of(v.text, x)) {
+    if ((v.kind == Value::Kind::Text || v.kind == Value::Kind::Enum) &&
+        info().value_of(v.text, x)) {
       out = static_cast<E>(x);
       return true;
     }
@@ -229,9 +260,12 @@ struct Conv<E> {
   }
   static void load(const Json& j, E& out, LoadContext& ctx) {
     int x = 0;
-    if (j.is_string() && info().value_of(j.get<std::string>(), x)) out = static_cast<E>(x);
-    else if (j.is_number_integer() && info().name_of(j.get<int>())) out = static_cast<E>(j.get<int>());
-    else load_error(ctx, "expected a member of " + info().name);
+    if (j.is_string() && info().value_of(j.get<std::string>(), x))
+      out = static_cast<E>(x);
+    else if (j.is_number_integer() && info().name_of(j.get<int>()))
+      out = static_cast<E>(j.get<int>());
+    else
+      load_error(ctx, "expected a member of " + info().name);
   }
 };
 
@@ -239,15 +273,26 @@ struct Conv<E> {
 template <class T>
 struct Conv<Ref<T>> {
   static Value to(const Ref<T>& r) {
-    if constexpr (std::is_same_v<T, Object>) return object_value(r.get());
-    else return component_value(r.get());
+    if constexpr (std::is_same_v<T, Object>)
+      return object_value(r.get());
+    else
+      return component_value(r.get());
   }
   static bool from(const Value& v, Ref<T>& out, std::string& why) {
-    if (v.is_none()) { out.reset(); return true; }
+    if (v.is_none()) {
+      out.reset();
+      return true;
+    }
     if constexpr (std::is_same_v<T, Object>) {
-      if (Object* o = value_object(v)) { out.reset(o); return true; }
+      if (Object* o = value_object(v)) {
+        out.reset(o);
+        return true;
+      }
     } else {
-      if (auto* c = dynamic_cast<T*>(value_component(v))) { out.reset(c); return true; }
+      if (auto* c = dynamic_cast<T*>(value_component(v))) {
+        out.reset(c);
+        return true;
+      }
     }
     why = "expected a reference of the right kind";
     return false;
@@ -257,11 +302,14 @@ struct Conv<Ref<T>> {
 
 // A shared, read-only data asset (profile, clip): held as a plain pointer owned by the assets.
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Conv<T*> {
   static Value to(T* const& p) { return Value::of_ref(p, p ? &p->type_info() : nullptr); }
   static bool from(const Value& v, T*& out, std::string& why) {
-    if (v.is_none()) { out = nullptr; return true; }
+    if (v.is_none()) {
+      out = nullptr;
+      return true;
+    }
     if (v.kind == Value::Kind::Ref && v.type && v.type->is_a(T::static_type())) {
       out = static_cast<T*>(v.ptr);
       return true;
@@ -270,16 +318,20 @@ struct Conv<T*> {
     return false;
   }
   static void load(const Json& j, T*& out, LoadContext& ctx) {
-    if (j.is_null()) { out = nullptr; return; }
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
     T** slot = &out;
-    load_asset_ref(j, T::static_type(), [slot](Asset* a) { *slot = static_cast<T*>(a); }, ctx);
+    load_asset_ref(
+        j, T::static_type(), [slot](Asset* a) { *slot = static_cast<T*>(a); }, ctx);
   }
 };
 
 // A record held by value (a key of a curve, a colour) or shared (a currency record).
 template <class T>
-  requires(Reflected<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
-struct Conv<T> {
+requires(Reflected<T> && !std::is_base_of_v<Component, T> &&
+         !std::is_base_of_v<Asset, T>) struct Conv<T> {
   static Value to(const T& v) { return Value::of_ref(const_cast<T*>(&v), &T::static_type()); }
   static bool from(const Value& v, T& out, std::string& why) {
     if (v.kind == Value::Kind::Ref && v.type == &T::static_type()) {
@@ -298,12 +350,18 @@ struct Conv<std::shared_ptr<T>> {
     return p ? Value::of_ref(p.get(), &T::static_type()) : Value::none();
   }
   static bool from(const Value& v, std::shared_ptr<T>& out, std::string& why) {
-    if (v.is_none()) { out.reset(); return true; }
+    if (v.is_none()) {
+      out.reset();
+      return true;
+    }
     why = "a shared record cannot be replaced";
     return false;
   }
   static void load(const Json& j, std::shared_ptr<T>& out, LoadContext& ctx) {
-    if (j.is_null()) { out.reset(); return; }
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
     if (!out) out = std::make_shared<T>();
     Conv<T>::load(j, *out, ctx);
   }
@@ -318,7 +376,10 @@ struct Conv<std::vector<T>> {
     return Value::of_list(std::move(items));
   }
   static bool from(const Value& v, std::vector<T>& out, std::string& why) {
-    if (v.kind != Value::Kind::List) { why = "expected a list"; return false; }
+    if (v.kind != Value::Kind::List) {
+      why = "expected a list";
+      return false;
+    }
     std::vector<T> tmp(v.list.size());
     for (size_t k = 0; k < v.list.size(); ++k)
       if (!Conv<T>::from(v.list[k], tmp[k], why)) return false;
@@ -326,7 +387,10 @@ struct Conv<std::vector<T>> {
     return true;
   }
   static void load(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-    if (!j.is_array()) { load_error(ctx, "expected a list"); return; }
+    if (!j.is_array()) {
+      load_error(ctx, "expected a list");
+      return;
+    }
     out.clear();
     out.resize(j.size());
     for (size_t k = 0; k < j.size(); ++k) {
@@ -343,16 +407,23 @@ template <class T>
 struct ArgConv {
   using Plain = std::remove_cvref_t<T>;
   static bool from(const Value& v, Plain& out, std::string& why) {
-    if constexpr (std::is_pointer_v<Plain> && std::is_base_of_v<Component, std::remove_pointer_t<Plain>>) {
+    if constexpr (std::is_pointer_v<Plain> &&
+                  std::is_base_of_v<Component, std::remove_pointer_t<Plain>>) {
       out = dynamic_cast<Plain>(value_component(v));
-      if (!out && !v.is_none()) { why = "expected a component"; return false; }
+      if (!out && !v.is_none()) {
+        why = "expected a component";
+        return false;
+      }
       return true;
     } else if constexpr (std::is_same_v<Plain, Object*>) {
       out = value_object(v);
       return out || v.is_none();
     } else if constexpr (std::is_same_v<Plain, std::string_view>) {
       static thread_local std::string keep;
-      if (v.kind != Value::Kind::Text) { why = "expected a text"; return false; }
+      if (v.kind != Value::Kind::Text) {
+        why = "expected a text";
+        return false;
+      }
       keep = v.text;
       out = keep;
       return true;
@@ -365,7 +436,8 @@ struct ArgConv {
 template <class R>
 Value result_value(R&& r) {
   using Plain = std::remove_cvref_t<R>;
-  if constexpr (std::is_pointer_v<Plain> && std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
+  if constexpr (std::is_pointer_v<Plain> &&
+                std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
     return component_value(r);
   else if constexpr (std::is_same_v<Plain, Object*>)
     return object_value(r);
@@ -408,7 +480,8 @@ class TypeBuilder {
 
   // A field reached through accessors (for values kept behind a widget or a curve).
   template <class T>
-  TypeBuilder& property(std::string name, std::function<T(C&)> get, std::function<void(C&, T)> set) {
+  TypeBuilder& property(std::string name, std::function<T(C&)> get,
+                        std::function<void(C&, T)> set) {
     FieldInfo f;
     f.name = name;
     f.get = [get](void* o) {
@@ -462,7 +535,8 @@ class TypeBuilder {
     m.name = std::move(name);
     m.arity = sizeof...(A);
     m.call = [fn](void* self, std::span<const Value> args, Value& out, std::string& why) {
-      return call_member(static_cast<C*>(self), fn, args, out, why, std::index_sequence_for<A...>{});
+      return call_member(static_cast<C*>(self), fn, args, out, why,
+                         std::index_sequence_for<A...>{});
     };
     info_.methods.push_back(std::move(m));
     return *this;
@@ -473,7 +547,8 @@ class TypeBuilder {
     m.name = std::move(name);
     m.arity = sizeof...(A);
     m.call = [fn](void* self, std::span<const Value> args, Value& out, std::string& why) {
-      return call_member(static_cast<const C*>(self), fn, args, out, why, std::index_sequence_for<A...>{});
+      return call_member(static_cast<const C*>(self), fn, args, out, why,
+                         std::index_sequence_for<A...>{});
     };
     info_.methods.push_back(std::move(m));
     return *this;
@@ -499,8 +574,8 @@ class TypeBuilder {
 
  private:
   template <class Self, class F, size_t... I>
-  static bool call_member(Self* self, F fn, std::span<const Value> args, Value& out, std::string& why,
-                          std::index_sequence<I...>) {
+  static bool call_member(Self* self, F fn, std::span<const Value> args, Value& out,
+                          std::string& why, std::index_sequence<I...>) {
     return call_impl(
         [self, fn](auto&&... a) { return (self->*fn)(std::forward<decltype(a)>(a)...); }, fn, args,
         out, why, std::index_sequence<I...>{});
@@ -547,8 +622,8 @@ class TypeBuilder {
 };
 
 template <class T>
-  requires(Reflected<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
-void Conv<T>::load(const Json& j, T& out, LoadContext& ctx) {
+requires(Reflected<T> && !std::is_base_of_v<Component, T> &&
+         !std::is_base_of_v<Asset, T>) void Conv<T>::load(const Json& j, T& out, LoadContext& ctx) {
   const TypeInfo& type = T::static_type();
   if (j.is_array() && !j.empty() && j.size() <= type.fields.size()) {
     // A short form: the fields in declaration order ([x, y, z], [r, g, b, a]).
@@ -571,10 +646,14 @@ void Conv<T>::load(const Json& j, T& out, LoadContext& ctx) {
 
 template <class T>
 void Conv<Ref<T>>::load(const Json& j, Ref<T>& out, LoadContext& ctx) {
-  if (j.is_null()) { out.reset(); return; }
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
   Ref<T>* slot = &out;
   if constexpr (std::is_same_v<T, Object>) {
-    load_object_ref(j, [slot](Object* o) { slot->reset(o); }, ctx);
+    load_object_ref(
+        j, [slot](Object* o) { slot->reset(o); }, ctx);
   } else {
     load_object_ref(
         j,
@@ -586,13 +665,13 @@ void Conv<Ref<T>>::load(const Json& j, Ref<T>& out, LoadContext& ctx) {
 }
 
 // Declares the enum's member names for reflection: ENGINE_ENUM(ns::E, "E", {{"A", 0}, ...}).
-#define ENGINE_ENUM(E, NAME, ...)                                    \
-  template <>                                                        \
-  struct engine::EnumTraits<E> {                                     \
-    static const engine::EnumInfo& info() {                          \
-      static const engine::EnumInfo i{NAME, __VA_ARGS__};            \
-      return i;                                                      \
-    }                                                                \
+#define ENGINE_ENUM(E, NAME, ...)                         \
+  template <>                                             \
+  struct engine::EnumTraits<E> {                          \
+    static const engine::EnumInfo& info() {               \
+      static const engine::EnumInfo i{NAME, __VA_ARGS__}; \
+      return i;                                           \
+    }                                                     \
   }
 
 }  // namespace engine

@@ -70,7 +70,9 @@ struct NextFrame {
   }
   void await_resume() const noexcept {}
 };
-inline NextFrame next_frame() { return {}; }
+inline NextFrame next_frame() {
+  return {};
+}
 
 // Resumes once this many seconds of scaled game time have passed. Reusable (see Yielders).
 struct WaitForSeconds {
@@ -83,7 +85,9 @@ struct WaitForSeconds {
   }
   void await_resume() const noexcept {}
 };
-inline WaitForSeconds wait_seconds(float s) { return {s}; }
+inline WaitForSeconds wait_seconds(float s) {
+  return {s};
+}
 
 // Resumes on the first frame on which the predicate holds (tested once per frame).
 struct WaitUntil {
@@ -96,6 +100,8 @@ struct WaitUntil {
   }
   void await_resume() const noexcept {}
 };
-inline WaitUntil wait_until(std::function<bool()> pred) { return {std::move(pred)}; }
+inline WaitUntil wait_until(std::function<bool()> pred) {
+  return {std::move(pred)};
+}
 
 }  // namespace engine

@@ -7,8 +7,12 @@
 
 namespace engine {
 
-double scheduler_time(Scheduler* s) { return s ? s->time() : 0; }
-uint64_t scheduler_frame(Scheduler* s) { return s ? s->frame() : 0; }
+double scheduler_time(Scheduler* s) {
+  return s ? s->time() : 0;
+}
+uint64_t scheduler_frame(Scheduler* s) {
+  return s ? s->frame() : 0;
+}
 
 Scheduler::~Scheduler() {
   for (auto& t : tasks_)
@@ -65,7 +69,8 @@ TimerId Scheduler::schedule(Component* owner, float delay, std::function<void()>
 }
 
 TimerId Scheduler::repeat(Component* owner, float delay, float interval, std::function<void()> fn) {
-  Timer t{next_id_++, owner, owner ? owner->life() : nullptr, time_ + delay, interval, std::move(fn)};
+  Timer t{next_id_++,    owner,    owner ? owner->life() : nullptr,
+          time_ + delay, interval, std::move(fn)};
   timers_.push_back(std::move(t));
   return timers_.back().id;
 }
@@ -81,9 +86,8 @@ void Scheduler::cancel_all(const Component* owner) {
 }
 
 size_t Scheduler::routine_count() const {
-  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) {
-    return t.h && t.life && t.life->alive;
-  }));
+  return static_cast<size_t>(std::count_if(
+      tasks_.begin(), tasks_.end(), [](const Task& t) { return t.h && t.life && t.life->alive; }));
 }
 
 size_t Scheduler::timer_count() const {
@@ -94,10 +98,14 @@ size_t Scheduler::timer_count() const {
 bool Scheduler::due(const Task& t) const {
   const auto& p = t.h.promise();
   switch (p.wait) {
-    case Routine::Wait::Frame: return frame_ >= p.wake_frame;
-    case Routine::Wait::Seconds: return time_ >= p.wake_time;
-    case Routine::Wait::Until: return p.until && p.until();
-    case Routine::Wait::None: return true;
+    case Routine::Wait::Frame:
+      return frame_ >= p.wake_frame;
+    case Routine::Wait::Seconds:
+      return time_ >= p.wake_time;
+    case Routine::Wait::Until:
+      return p.until && p.until();
+    case Routine::Wait::None:
+      return true;
   }
   return true;
 }

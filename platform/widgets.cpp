@@ -73,8 +73,8 @@ const TypeInfo& Canvas::static_type() {
 const TypeInfo& Text::static_type() {
   static const TypeInfo t =
       TypeBuilder<Text>("Text", &Widget::static_type())
-          .property<std::string>("text", [](Text& x) { return x.text; },
-                                 [](Text& x, std::string v) { x.set_text(v); })
+          .property<std::string>(
+              "text", [](Text& x) { return x.text; }, [](Text& x, std::string v) { x.set_text(v); })
           .field("color", &Text::color)
           .field("fontSize", &Text::fontSize)
           .field("alignment", &Text::alignment)
@@ -84,17 +84,18 @@ const TypeInfo& Text::static_type() {
 }
 
 const TypeInfo& Image::static_type() {
-  static const TypeInfo t =
-      TypeBuilder<Image>("Image", &Widget::static_type())
-          .field("sprite", &Image::sprite)
-          .field("color", &Image::color)
-          .field("fillMethod", &Image::fillMethod)
-          .property<float>("fillAmount", [](Image& x) { return x.fillAmount(); },
-                           [](Image& x, float v) { x.set_fillAmount(v); })
-          .property<float>("fill", [](Image& x) { return x.fillAmount(); },
-                           [](Image& x, float v) { x.set_fillAmount(v); })
-          .field("cornerRadius", &Image::cornerRadius)
-          .build();
+  static const TypeInfo t = TypeBuilder<Image>("Image", &Widget::static_type())
+                                .field("sprite", &Image::sprite)
+                                .field("color", &Image::color)
+                                .field("fillMethod", &Image::fillMethod)
+                                .property<float>(
+                                    "fillAmount", [](Image& x) { return x.fillAmount(); },
+                                    [](Image& x, float v) { x.set_fillAmount(v); })
+                                .property<float>(
+                                    "fill", [](Image& x) { return x.fillAmount(); },
+                                    [](Image& x, float v) { x.set_fillAmount(v); })
+                                .field("cornerRadius", &Image::cornerRadius)
+                                .build();
   return t;
 }
 
@@ -118,39 +119,39 @@ const TypeInfo& Button::static_type() {
 }
 
 const TypeInfo& Slider::static_type() {
-  static const TypeInfo t =
-      TypeBuilder<Slider>("Slider", &Selectable::static_type())
-          .field("minValue", &Slider::minValue)
-          .field("maxValue", &Slider::maxValue)
-          .field("wholeNumbers", &Slider::wholeNumbers)
-          .property<float>("value", [](Slider& x) { return x.value(); },
-                           [](Slider& x, float v) { x.set_value(v); })
-          .event("onValueChanged", &Slider::onValueChanged)
-          .field("fillColor", &Slider::fillColor)
-          .build();
+  static const TypeInfo t = TypeBuilder<Slider>("Slider", &Selectable::static_type())
+                                .field("minValue", &Slider::minValue)
+                                .field("maxValue", &Slider::maxValue)
+                                .field("wholeNumbers", &Slider::wholeNumbers)
+                                .property<float>(
+                                    "value", [](Slider& x) { return x.value(); },
+                                    [](Slider& x, float v) { x.set_value(v); })
+                                .event("onValueChanged", &Slider::onValueChanged)
+                                .field("fillColor", &Slider::fillColor)
+                                .build();
   return t;
 }
 
 const TypeInfo& Toggle::static_type() {
   static const TypeInfo t =
       TypeBuilder<Toggle>("Toggle", &Selectable::static_type())
-          .property<bool>("isOn", [](Toggle& x) { return x.isOn(); },
-                          [](Toggle& x, bool v) { x.set_isOn(v); })
-          .property<bool>("value", [](Toggle& x) { return x.isOn(); },
-                          [](Toggle& x, bool v) { x.set_isOn(v); })
+          .property<bool>(
+              "isOn", [](Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.set_isOn(v); })
+          .property<bool>(
+              "value", [](Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.set_isOn(v); })
           .event("onValueChanged", &Toggle::onValueChanged)
           .build();
   return t;
 }
 
 const TypeInfo& Dropdown::static_type() {
-  static const TypeInfo t =
-      TypeBuilder<Dropdown>("Dropdown", &Selectable::static_type())
-          .field("options", &Dropdown::options)
-          .property<int>("value", [](Dropdown& x) { return x.value(); },
-                         [](Dropdown& x, int v) { x.set_value(v); })
-          .event("onValueChanged", &Dropdown::onValueChanged)
-          .build();
+  static const TypeInfo t = TypeBuilder<Dropdown>("Dropdown", &Selectable::static_type())
+                                .field("options", &Dropdown::options)
+                                .property<int>(
+                                    "value", [](Dropdown& x) { return x.value(); },
+                                    [](Dropdown& x, int v) { x.set_value(v); })
+                                .event("onValueChanged", &Dropdown::onValueChanged)
+                                .build();
   return t;
 }
 

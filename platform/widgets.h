@@ -22,9 +22,9 @@ class Widget : public Component {
   static const TypeInfo& static_type();
   const TypeInfo& type_info() const override { return static_type(); }
 
-  Rect rect;            // relative to the parent widget: offset from the anchor point, and size
-  Vec2 anchor{0, 0};    // point of the parent rect (0..1 of its size) the offset starts from
-  Vec2 pivot{0, 0};     // point of this rect (0..1 of its size) placed there
+  Rect rect;          // relative to the parent widget: offset from the anchor point, and size
+  Vec2 anchor{0, 0};  // point of the parent rect (0..1 of its size) the offset starts from
+  Vec2 pivot{0, 0};   // point of this rect (0..1 of its size) placed there
   bool raycastTarget = true;
   Event onPointerEnter, onPointerExit;
 
@@ -43,10 +43,10 @@ class Canvas : public Widget {
  public:
   static const TypeInfo& static_type();
   const TypeInfo& type_info() const override { return static_type(); }
-  Ref<Object> follow;      // a world-space card floats over this object
-  Vec3 world_offset;       // added to the followed object's position
+  Ref<Object> follow;  // a world-space card floats over this object
+  Vec3 world_offset;   // added to the followed object's position
   int sortOrder = 0;
-  float followScale = 1;   // size of a floating card relative to the screen canvas
+  float followScale = 1;  // size of a floating card relative to the screen canvas
 };
 
 class Text : public Widget {
@@ -80,7 +80,7 @@ class Image : public Widget {
  public:
   static const TypeInfo& static_type();
   const TypeInfo& type_info() const override { return static_type(); }
-  std::string sprite;   // name of a sprite of the data folder; empty: a plain rectangle
+  std::string sprite;  // name of a sprite of the data folder; empty: a plain rectangle
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::None;
   float fillAmount() const { return fill_; }

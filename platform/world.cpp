@@ -9,7 +9,9 @@
 
 namespace engine {
 
-World::World(Host& host) : host_(host) { host_.world = this; }
+World::World(Host& host) : host_(host) {
+  host_.world = this;
+}
 
 World::~World() {
   clear();
@@ -61,7 +63,8 @@ void World::end_batch() {
     bool now = it.parent_active && it.o->active_;
     it.o->active_in_hierarchy_ = now;
     if (now) placed.push_back(it.o);
-    for (auto c = it.o->children_.rbegin(); c != it.o->children_.rend(); ++c) todo.push_back({*c, now});
+    for (auto c = it.o->children_.rbegin(); c != it.o->children_.rend(); ++c)
+      todo.push_back({*c, now});
   }
   start_pending_ = true;
   // Then every creation hook of the batch, in tree order, before any start hook.
@@ -102,7 +105,9 @@ void World::on_placed(Object* o) {
   }
 }
 
-void World::run_create_hooks(Object* root) { on_placed(root); }
+void World::run_create_hooks(Object* root) {
+  on_placed(root);
+}
 
 void World::register_component(Component* c) {
   components_.push_back(c);
@@ -208,7 +213,8 @@ Object* World::find_path(std::string_view path) const {
   for (auto& o : objects_) {
     if (!o->alive() || o->parent_ || o->name_ != head) continue;
     Object* cur = o.get();
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     while (cur && !rest.empty()) {
       size_t s = rest.find('/');
       cur = cur->find_child(rest.substr(0, s));
@@ -285,7 +291,9 @@ void World::quit() {
   --walking_;
 }
 
-void World::load_scene(const std::string& name) { pending_scene_ = name; }
+void World::load_scene(const std::string& name) {
+  pending_scene_ = name;
+}
 
 void World::load_scene_now(const std::string& name) {
   pending_scene_ = name;

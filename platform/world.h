@@ -55,7 +55,8 @@ class World {
   template <class T>
   T* find_component(bool include_inactive = true) const {
     for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && c->alive() && (include_inactive || c->active_and_enabled()))
+      if (auto* t = dynamic_cast<T*>(c);
+          t && c->alive() && (include_inactive || c->active_and_enabled()))
         return t;
     return nullptr;
   }

@@ -18,7 +18,8 @@
 
 namespace {
 
-std::vector<Morvik::CurvePrefab> read_keys(const engine::Json& j, std::vector<Morvik::CurvePrefab> fallback) {
+std::vector<Morvik::CurvePrefab> read_keys(const engine::Json& j,
+                                           std::vector<Morvik::CurvePrefab> fallback) {
   if (!j.is_array()) return fallback;
   std::vector<Morvik::CurvePrefab> keys;
   for (const auto& k : j)
@@ -36,17 +37,22 @@ bool rebuild(engine::Json& scene) {
       if (c.value("type", "") != "GameManager") continue;
       Morvik::GameManager gm;  // a detached component: only its defaults and set-up operations
       if (c.contains("useStartCash")) gm.useStartCash = c["useStartCash"].get<bool>();
-      if (c.contains("StartCashAmountBase")) gm.StartCashAmountBase = c["StartCashAmountBase"].get<double>();
+      if (c.contains("StartCashAmountBase"))
+        gm.StartCashAmountBase = c["StartCashAmountBase"].get<double>();
       if (c.contains("MaxLevel")) gm.MaxLevel = c["MaxLevel"].get<float>();
-      if (c.contains("BaseAmountRequired")) gm.BaseAmountRequired = c["BaseAmountRequired"].get<double>();
-      gm.startCashCurves = read_keys(c.value("startCashCurves", engine::Json()), gm.startCashCurves);
-      gm.amountRequiredCurves = read_keys(c.value("amountRequiredCurves", engine::Json()), gm.amountRequiredCurves);
+      if (c.contains("BaseAmountRequired"))
+        gm.BaseAmountRequired = c["BaseAmountRequired"].get<double>();
+      gm.startCashCurves =
+          read_keys(c.value("startCashCurves", engine::Json()), gm.startCashCurves);
+      gm.amountRequiredCurves =
+          read_keys(c.value("amountRequiredCurves", engine::Json()), gm.amountRequiredCurves);
       gm.Setup_Curves_StartCash();
       if (gm.useStartCash) {
         size_t n = static_cast<size_t>(static_cast<int>(gm.MaxLevel)) + 1;
         gm.StartCashAmount.assign(n, 0);
         for (size_t i = 0; i < n; ++i)
-          gm.StartCashAmount[i] = gm.StartCashAmountBase * gm.startCashMultiplierCurve.Evaluate(static_cast<float>(i));
+          gm.StartCashAmount[i] =
+              gm.StartCashAmountBase * gm.startCashMultiplierCurve.Evaluate(static_cast<float>(i));
         engine::Json table = gm.StartCashAmount;
         if (c["StartCashAmount"] != table) {
           c["StartCashAmount"] = table;
@@ -72,8 +78,10 @@ int main(int argc, char** argv) {
   bool check = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--data" && i + 1 < argc) data = argv[++i];
-    else if (a == "--check") check = true;
+    if (a == "--data" && i + 1 < argc)
+      data = argv[++i];
+    else if (a == "--check")
+      check = true;
     else {
       std::fprintf(stderr, "usage: menagerie_author [--data DIR] [--check]\n");
       return 2;
@@ -94,7 +102,9 @@ int main(int argc, char** argv) {
   }
   bool changed = rebuild(scene);
   if (check) {
-    if (changed) std::fprintf(stderr, "menagerie_author: %s is out of date; run menagerie_author\n", path.c_str());
+    if (changed)
+      std::fprintf(stderr, "menagerie_author: %s is out of date; run menagerie_author\n",
+                   path.c_str());
     return changed ? 1 : 0;
   }
   if (changed) {

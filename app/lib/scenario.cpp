@@ -90,8 +90,14 @@ bool parse_steps(const std::string& s, size_t pos, std::vector<Step>& steps, std
 // A pseudo-field of a scene object or of a widget reference.
 bool object_field(engine::Object* o, const std::string& name, Value& out) {
   if (!o) return false;
-  if (name == "active") { out = Value::of_bool(o->activeSelf()); return true; }
-  if (name == "name") { out = Value::of_text(o->name()); return true; }
+  if (name == "active") {
+    out = Value::of_bool(o->activeSelf());
+    return true;
+  }
+  if (name == "name") {
+    out = Value::of_text(o->name());
+    return true;
+  }
   if (name == "text") {
     auto* t = o->get_component_in_children<engine::Text>();
     if (!t) return false;
@@ -111,7 +117,10 @@ bool object_field(engine::Object* o, const std::string& name, Value& out) {
     return true;
   }
   if (name == "value") {
-    if (auto* s = o->get_component<engine::Slider>()) { out = Value::of_float(s->value()); return true; }
+    if (auto* s = o->get_component<engine::Slider>()) {
+      out = Value::of_float(s->value());
+      return true;
+    }
     return false;
   }
   if (name == "alpha") {
@@ -123,7 +132,8 @@ bool object_field(engine::Object* o, const std::string& name, Value& out) {
   return false;
 }
 
-bool set_object_field(engine::Object* o, const std::string& name, const Value& v, std::string& why) {
+bool set_object_field(engine::Object* o, const std::string& name, const Value& v,
+                      std::string& why) {
   if (!o) return false;
   std::string dummy;
   if (name == "active") {
@@ -141,9 +151,14 @@ bool set_object_field(engine::Object* o, const std::string& name, const Value& v
   if (name == "text") {
     auto* t = o->get_component_in_children<engine::Text>();
     if (!t) return false;
-    if (v.is_none()) t->set_none();
-    else if (v.kind == Value::Kind::Text) t->set_text(v.text);
-    else { why = "expected a text"; return false; }
+    if (v.is_none())
+      t->set_none();
+    else if (v.kind == Value::Kind::Text)
+      t->set_text(v.text);
+    else {
+      why = "expected a text";
+      return false;
+    }
     return true;
   }
   if (name == "interactable") {
@@ -184,7 +199,8 @@ bool Scenario::fail(const std::string& line, const std::string& why) {
 
 // Resolves the root and all steps but the last `keep` ones.
 static bool resolve(Session& session, const std::string& expr, size_t keep, Value& out,
-                    const engine::TypeInfo*& static_type, std::vector<Step>& rest, std::string& why) {
+                    const engine::TypeInfo*& static_type, std::vector<Step>& rest,
+                    std::string& why) {
   static_type = nullptr;
   std::vector<Step> steps;
   size_t colon = expr.find(':');
@@ -265,7 +281,8 @@ static bool resolve(Session& session, const std::string& expr, size_t keep, Valu
         return false;
       }
       if (s.at >= out.list.size()) {
-        why = "index " + std::to_string(s.at) + " is past the end of a list of " + std::to_string(out.list.size());
+        why = "index " + std::to_string(s.at) + " is past the end of a list of " +
+              std::to_string(out.list.size());
         return false;
       }
       Value next = out.list[s.at];
@@ -388,12 +405,14 @@ bool Scenario::cmd_set(const std::string& line, const std::string& rest) {
     const engine::FieldInfo* f = owner.type->field(two[0].name);
     if (!f) return fail(line, "unknown field '" + two[0].name + "'");
     Value list = f->get(owner.ptr);
-    if (list.kind != Value::Kind::List || s.at >= list.list.size()) return fail(line, "index out of range");
+    if (list.kind != Value::Kind::List || s.at >= list.list.size())
+      return fail(line, "index out of range");
     list.list[s.at] = v;
     if (!f->set(owner.ptr, list, why)) return fail(line, why);
     return true;
   }
-  if (target.kind != Value::Kind::Ref || !target.type) return fail(line, "cannot set a field of none");
+  if (target.kind != Value::Kind::Ref || !target.type)
+    return fail(line, "cannot set a field of none");
   if (const engine::FieldInfo* f = target.type->field(s.name)) {
     if (!f->set(target.ptr, v, why)) return fail(line, s.name + ": " + why);
     return true;
@@ -462,10 +481,14 @@ bool Scenario::cmd_store(const std::string& line, const std::string& rest) {
     std::string key = unquote(words[1]);
     auto t = store->type_of(key);
     out_ << key << " = ";
-    if (!t) out_ << "none";
-    else if (*t == engine::StoreType::Int) out_ << "int " << store->get_int(key);
-    else if (*t == engine::StoreType::Float) out_ << "float " << engine::to_display(Value::of_float(store->get_float(key)));
-    else out_ << "text " << engine::to_display(Value::of_text(store->get_text(key)));
+    if (!t)
+      out_ << "none";
+    else if (*t == engine::StoreType::Int)
+      out_ << "int " << store->get_int(key);
+    else if (*t == engine::StoreType::Float)
+      out_ << "float " << engine::to_display(Value::of_float(store->get_float(key)));
+    else
+      out_ << "text " << engine::to_display(Value::of_text(store->get_text(key)));
     out_ << "\n";
     return true;
   }
@@ -481,12 +504,14 @@ bool Scenario::cmd_store(const std::string& line, const std::string& rest) {
     if (type == "int") {
       int32_t x = 0;
       auto r = std::from_chars(value.data(), value.data() + value.size(), x);
-      if (r.ec != std::errc() || r.ptr != value.data() + value.size()) return fail(line, "not an int: " + value);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size())
+        return fail(line, "not an int: " + value);
       store->set_int(key, x);
     } else if (type == "float") {
       float x = 0;
       auto r = std::from_chars(value.data(), value.data() + value.size(), x);
-      if (r.ec != std::errc() || r.ptr != value.data() + value.size()) return fail(line, "not a float: " + value);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size())
+        return fail(line, "not a float: " + value);
       store->set_float(key, x);
     } else if (type == "text") {
       Value v;
@@ -516,7 +541,8 @@ bool Scenario::run_line(const std::string& raw) {
     if (r.ec != std::errc() || n < 0) return fail(line, "frames wants a count");
     if (w.size() == 2) {
       auto rd = std::from_chars(w[1].data(), w[1].data() + w[1].size(), dt);
-      if (rd.ec != std::errc() || !(dt >= 0) || !std::isfinite(dt)) return fail(line, "bad frame time");
+      if (rd.ec != std::errc() || !(dt >= 0) || !std::isfinite(dt))
+        return fail(line, "bad frame time");
     }
     for (long long i = 0; i < n; ++i) step(static_cast<float>(dt));
     return true;
@@ -524,7 +550,8 @@ bool Scenario::run_line(const std::string& raw) {
   if (cmd == "wait") {
     double s = 0;
     auto r = std::from_chars(rest.data(), rest.data() + rest.size(), s);
-    if (r.ec != std::errc() || !(s >= 0) || !std::isfinite(s)) return fail(line, "wait wants seconds");
+    if (r.ec != std::errc() || !(s >= 0) || !std::isfinite(s))
+      return fail(line, "wait wants seconds");
     double start = session_.host().clock.time;
     while (session_.host().clock.time - start < s - 1e-9) step(1.f / 60);
     return true;
@@ -535,9 +562,12 @@ bool Scenario::run_line(const std::string& raw) {
   if (cmd == "click") return cmd_click(line, rest);
   if (cmd == "store") return cmd_store(line, rest);
   if (cmd == "focus") {
-    if (rest == "lost") session_.focus(false);
-    else if (rest == "gained") session_.focus(true);
-    else return fail(line, "focus wants lost or gained");
+    if (rest == "lost")
+      session_.focus(false);
+    else if (rest == "gained")
+      session_.focus(true);
+    else
+      return fail(line, "focus wants lost or gained");
     return true;
   }
   if (cmd == "clock") {

@@ -32,16 +32,20 @@ std::string Session::find_data_dir() {
   if (n > 0) {
     buf[n] = 0;
     fs::path exe = fs::path(buf).parent_path();
-    for (fs::path p : {exe / "data", exe.parent_path() / "data", exe.parent_path() / "share/menagerie/data"})
+    for (fs::path p :
+         {exe / "data", exe.parent_path() / "data", exe.parent_path() / "share/menagerie/data"})
       if (fs::is_directory(p / "scenes", ec)) return p.string();
   }
 #ifdef MENAGERIE_DEFAULT_DATA
-  if (fs::is_directory(fs::path(MENAGERIE_DEFAULT_DATA) / "scenes", ec)) return MENAGERIE_DEFAULT_DATA;
+  if (fs::is_directory(fs::path(MENAGERIE_DEFAULT_DATA) / "scenes", ec))
+    return MENAGERIE_DEFAULT_DATA;
 #endif
   return "data";
 }
 
-int Session::start() { return boot(false); }
+int Session::start() {
+  return boot(false);
+}
 
 int Session::boot(bool keep_store) {
   std::unique_ptr<engine::KeyValueStore> kept;

@@ -11,10 +11,10 @@
 namespace app {
 
 struct SessionOptions {
-  std::string data_dir;            // empty: the data folder next to the program or the source tree
+  std::string data_dir;  // empty: the data folder next to the program or the source tree
   std::string scene = "Main";
-  std::string store_path;          // empty: in memory; a path; or ":memory:"
-  std::string clock;               // YYYY-MM-DDTHH:MM:SS, empty: now
+  std::string store_path;  // empty: in memory; a path; or ":memory:"
+  std::string clock;       // YYYY-MM-DDTHH:MM:SS, empty: now
   std::string culture = "en-US";
   uint64_t seed = 0;
   bool has_seed = false;

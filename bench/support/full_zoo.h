@@ -17,7 +17,8 @@ inline bool own_full_zoo(app::Session& s, int business_level = 60) {
   engine::KeyValueStore& store = *h.store;
   store.set_float("Level_UserLevel", 2);  // both animal chains
   for (engine::Asset* a : h.assets->all(Morvik::Profile::BusinessProfile::static_type()))
-    store.set_int(static_cast<Morvik::Profile::BusinessProfile*>(a)->OwnedTotal_SaveName, business_level);
+    store.set_int(static_cast<Morvik::Profile::BusinessProfile*>(a)->OwnedTotal_SaveName,
+                  business_level);
   for (engine::Asset* a : h.assets->all(Morvik::Profile::UpgradeProfile::static_type())) {
     auto* u = static_cast<Morvik::Profile::UpgradeProfile*>(a);
     store.set_int(u->IsOwned_SaveName, 1);

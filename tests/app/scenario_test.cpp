@@ -62,7 +62,8 @@ TEST(ScenarioTest, ErrorsNameTheLineAndTheRunGoesOnWithStatusOne) {
       "print GameManager.Level\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("error: jump 3: unknown command 'jump'"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("error: print Nobody:GameManager.Level: no scene object named 'Nobody'"), std::string::npos);
+  EXPECT_NE(r.out.find("error: print Nobody:GameManager.Level: no scene object named 'Nobody'"),
+            std::string::npos);
   EXPECT_NE(r.out.find("unknown field 'NoSuchField' of GameManager"), std::string::npos);
   EXPECT_NE(r.out.find("unknown operation 'NoSuchOperation'"), std::string::npos);
   EXPECT_NE(r.out.find("index 7 is past the end"), std::string::npos);
@@ -85,7 +86,8 @@ TEST(ScenarioTest, StoreCommandsAndSetWork) {
 }
 
 TEST(ScenarioTest, HiddenButtonsIgnoreClicks) {
-  ScriptRun r = run_script("frames 1\nclick HUD/LevelPanel/LevelUpButton:Button\nprint GameManager.Level\n");
+  ScriptRun r =
+      run_script("frames 1\nclick HUD/LevelPanel/LevelUpButton:Button\nprint GameManager.Level\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "note: not clickable: HUD/LevelPanel/LevelUpButton:Button\n"

@@ -58,7 +58,8 @@ const char* kState =
     "print HUD/Cash Panel/Amount:Text.text\n";
 
 TEST(SaveTest, APlayedZooComesBackExactlyAsSaved) {
-  fs::path file = fs::temp_directory_path() / ("menagerie_save_test_" + std::to_string(::getpid()) + ".db");
+  fs::path file =
+      fs::temp_directory_path() / ("menagerie_save_test_" + std::to_string(::getpid()) + ".db");
   fs::remove(file);
   std::string before;
   {
@@ -127,15 +128,17 @@ class LevelUpTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
   Game g;
-  g.run(std::string("frames 10\n") + "set GameManager.UseLevelUpReward = " + (GetParam() ? "true" : "false") +
-        "\n"
-        "set GameManager.ShowWelcomeBack = true\n"
-        "set BusinessModule FRIES:BusinessModule.Business_Profile.SaveOwnedTotal_OnLevelUp = false\n"
-        "click TIGER:BusinessModule.PurchaseButton\n"
-        "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
-        "call GameManager.Save\n"
-        "set GameManager.LevelAmountCollected = 1e12\n"
-        "call GameManager.UpdateProgressUI\n");
+  g.run(
+      std::string("frames 10\n") +
+      "set GameManager.UseLevelUpReward = " + (GetParam() ? "true" : "false") +
+      "\n"
+      "set GameManager.ShowWelcomeBack = true\n"
+      "set BusinessModule FRIES:BusinessModule.Business_Profile.SaveOwnedTotal_OnLevelUp = false\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+      "call GameManager.Save\n"
+      "set GameManager.LevelAmountCollected = 1e12\n"
+      "call GameManager.UpdateProgressUI\n");
   EXPECT_EQ(g.run("print HUD/LevelPanel/LevelUpButton:Button.active\n"),
             "HUD/LevelPanel/LevelUpButton:Button.active = true\n");
   double cash = g.gm().Currency[0]->Amount;
@@ -183,7 +186,8 @@ TEST(SaveTest, ResetKeepsOnlyMarkedValuesAndRestartsTheScene) {
                   "print GameManager.Level\nprint GameManager.TotalAmountCollected\n"),
             "GameManager.Currency[0].Amount = 100\nGameManager.Currency[1].Amount = 7\n"
             "GameManager.Level = 1\nGameManager.TotalAmountCollected = 0\n");
-  EXPECT_EQ(g.run("print TIGER:BusinessModule.OwnedTotal\n"), "TIGER:BusinessModule.OwnedTotal = 0\n");
+  EXPECT_EQ(g.run("print TIGER:BusinessModule.OwnedTotal\n"),
+            "TIGER:BusinessModule.OwnedTotal = 0\n");
 }
 
 }  // namespace

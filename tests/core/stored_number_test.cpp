@@ -17,8 +17,8 @@ struct CultureGuard {
 
 TEST(StoredNumberTest, RoundTripsEveryDoubleAcrossCultures) {
   CultureGuard guard;
-  const double values[] = {1e20, 6.688314614784526, 0.1 + 0.2, 123456789.12345678, -0.0, 5e-324,
-                           DBL_MAX, 1234567.5, 0};
+  const double values[] = {1e20,    6.688314614784526, 0.1 + 0.2, 123456789.12345678, -0.0, 5e-324,
+                           DBL_MAX, 1234567.5,         0};
   const engine::CultureId cultures[] = {engine::CultureId::en_US, engine::CultureId::de_DE,
                                         engine::CultureId::invariant};
   engine::Log log;

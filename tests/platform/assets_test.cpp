@@ -15,8 +15,9 @@ namespace {
 
 struct AssetsTest : ::testing::Test, testing_support::EngineFixture {
   AssetsTest() {
-    dir = fs::temp_directory_path() / ("menagerie_assets_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("menagerie_assets_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "templates");
@@ -29,7 +30,8 @@ struct AssetsTest : ::testing::Test, testing_support::EngineFixture {
 };
 
 TEST_F(AssetsTest, LoadsObjectsTemplatesReferencesAndEvents) {
-  write("templates/Label.json", R"({"object": {"name": "Label", "components": [{"type": "Text", "text": "hi"}]}})");
+  write("templates/Label.json",
+        R"({"object": {"name": "Label", "components": [{"type": "Text", "text": "hi"}]}})");
   write("scenes/S.json", R"({"objects": [
     {"name": "Root", "components": [{"type": "Button", "onClick": [{"target": "Root/Panel", "method": "SetActive", "args": [false]}]}],
      "children": [

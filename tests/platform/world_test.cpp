@@ -17,7 +17,8 @@ std::vector<std::string> g_trace;
 class Probe : public engine::Component {
  public:
   static const engine::TypeInfo& static_type() {
-    static const engine::TypeInfo t = engine::TypeBuilder<Probe>("Probe", &engine::Component::static_type()).build();
+    static const engine::TypeInfo t =
+        engine::TypeBuilder<Probe>("Probe", &engine::Component::static_type()).build();
     return t;
   }
   const engine::TypeInfo& type_info() const override { return static_type(); }
@@ -44,7 +45,8 @@ TEST_F(WorldTest, BatchRunsEveryCreationHookBeforeAnyStartAndStartBeforeFirstFra
   make("b");
   world->end_batch();
   frames(1);
-  EXPECT_EQ(g_trace, (std::vector<std::string>{"create a", "create b", "start a", "start b", "frame a", "frame b"}));
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"create a", "create b", "start a", "start b",
+                                               "frame a", "frame b"}));
 }
 
 TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilShown) {
@@ -168,7 +170,9 @@ TEST(CurveTest, LinearBetweenKeysAndFlatOutside) {
   c.AddKey(25, 2);
   c.AddKey(49, 2);
   c.AddKey(50, 4);
-  struct Case { float t, v; } cases[] = {{-5, 1}, {0, 1}, {24, 1}, {24.5f, 1.5f}, {25, 2}, {30, 2}, {50, 4}, {1000, 4}};
+  struct Case {
+    float t, v;
+  } cases[] = {{-5, 1}, {0, 1}, {24, 1}, {24.5f, 1.5f}, {25, 2}, {30, 2}, {50, 4}, {1000, 4}};
   for (auto [t, v] : cases) EXPECT_FLOAT_EQ(c.Evaluate(t), v) << "at " << t;
   EXPECT_EQ(c.Evaluate(25), 2.f);  // exactly the authored step at a whole number
 }
