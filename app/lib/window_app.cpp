@@ -1,11 +1,14 @@
 // The window mode: event loop, world step, 3D view, widgets, sound, scripted runs, screenshots.
 #include "app/lib/window_app.h"
 
+#include "platform/camera.h"
+
 #ifdef MENAGERIE_HAS_WINDOW
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +59,7 @@ class WindowApp {
  private:
   void ensure_audio();
   void frame(float dt, const std::string& capture = {});
+  void navigate_view(engine::Host& h, float dt);
   bool script_command(const std::string& cmd, const std::string& rest);
   engine::Widget* widget_of(const std::string& expr, std::string& why);
   void print_stats() const;
@@ -68,6 +72,8 @@ class WindowApp {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Scenario> scenario_;
   engine::UiLayout layout_;
+  bool view_drag_ = false;  // a drag that began on the zoo, not on a widget
+  float pinch_distance_ = 0;
   engine::PointerDispatch pointer_;
   engine::sdl::SdlAudio* audio_ = nullptr;
   bool audio_warned_ = false;
@@ -112,6 +118,43 @@ void WindowApp::ensure_audio() {
   });
 }
 
+// Until the scene brings a camera controller of its own: arrow keys or WASD pan, the wheel or a
+// pinch zooms, and dragging the zoo (not a widget) with the mouse or one finger moves the view.
+void WindowApp::navigate_view(engine::Host& h, float dt) {
+  engine::Camera* cam = engine::Camera::main(session_->world());
+  if (!cam || !cam->orthographic) return;
+  const engine::Input& in = h.input;
+  engine::Vec3 right = cam->right(), ahead = cam->up();
+  right.y = 0;
+  ahead.y = 0;
+  right = engine::normalize(right);
+  ahead = engine::normalize(ahead);
+  engine::Vec3& pos = cam->object().transform.position;
+  const float speed = cam->orthographicSize * 1.5f;
+  pos = pos + right * (in.GetAxis("Horizontal") * speed * dt) +
+        ahead * (in.GetAxis("Vertical") * speed * dt);
+  float zoom = 1;
+  if (in.scroll != 0 && !pointer_.over_ui()) zoom = std::pow(0.9f, in.scroll);
+  if (in.touchCount() == 2) {
+    engine::Vec2 d = in.GetTouch(0).position - in.GetTouch(1).position;
+    float dist = std::sqrt(d.x * d.x + d.y * d.y);
+    if (pinch_distance_ > 0 && dist > 0) zoom = pinch_distance_ / dist;
+    pinch_distance_ = dist;
+    view_drag_ = false;
+  } else {
+    pinch_distance_ = 0;
+  }
+  cam->orthographicSize = std::clamp(cam->orthographicSize * zoom, 6.f, 40.f);
+  if (in.GetMouseButtonDown(0)) view_drag_ = !pointer_.over_ui();
+  if (!in.GetMouseButton(0)) view_drag_ = false;
+  if (view_drag_ && h.screen.height > 0) {
+    // The ground follows the pointer: pixels to world units at this zoom.
+    const float k = 2 * cam->orthographicSize / static_cast<float>(h.screen.height);
+    const float tilt = std::max(0.3f, std::fabs(cam->forward().y));
+    pos = pos - right * (in.mouseDelta.x * k) - ahead * (in.mouseDelta.y * k / tilt);
+  }
+}
+
 void WindowApp::frame(float dt, const std::string& capture) {
   auto t0 = Clock::now();
   engine::Host& h = session_->host();
@@ -139,6 +182,7 @@ void WindowApp::frame(float dt, const std::string& capture) {
   auto ts = Clock::now();
   session_->frame(dt);
   double update = ms_since(ts);
+  navigate_view(h, dt);
   ensure_audio();  // a restart builds a new host
   h.audio->end_frame(h.mixer);
   if (h.app.quit_requested) quit_ = true;
