@@ -10,6 +10,7 @@
 #include "platform/assets.h"
 #include "platform/culture.h"
 #include "platform/event.h"
+#include "platform/headless/headless_host.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
 
@@ -90,7 +91,7 @@ int Session::boot(bool keep_store) {
   else
     h.store = engine::open_or_memory(opts_.store_path, h.log);
 
-  h.ads = std::make_unique<engine::AdService>();
+  engine::headless::install(h);  // a window host replaces what it does itself
   std::string data = opts_.data_dir.empty() ? find_data_dir() : opts_.data_dir;
   h.assets = std::make_unique<engine::Assets>(h, data);
   if (!h.assets->load_all()) {
