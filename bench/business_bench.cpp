@@ -1,6 +1,8 @@
 // Speed of the economy formulas and of one zoo frame, with the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/alloc_counter.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -23,27 +25,6 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "settings/AudioManager.h"
-
-namespace {
-size_t g_allocations = 0;
-}  // namespace
-
-// Every heap allocation of the process is counted. The replaced operators pair malloc with free,
-// which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -135,11 +116,12 @@ BENCHMARK(BM_CashToUpgrade);
 // cycles, collecting whenever one ends.
 void BM_ZooFrame(benchmark::State& state) {
   Zoo& z = zoo();
-  const size_t allocations = g_allocations;
+  const size_t allocations = bench_support::allocations();
   const double collected = z.gm->TotalAmountCollected;
   for (auto _ : state) z.world->step(Zoo::kFrame);
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs/frame"] = static_cast<double>(g_allocations - allocations) / frames;
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench_support::allocations() - allocations) / frames;
   state.counters["businesses"] = static_cast<double>(z.businesses.size());
   state.counters["components"] = static_cast<double>(z.world->components().size());
   state.counters["collecting"] = z.gm->TotalAmountCollected > collected ? 1 : 0;
@@ -149,11 +131,11 @@ BENCHMARK(BM_ZooFrame);
 // The thirty businesses' own frame hooks alone, without the rest of the world.
 void BM_BusinessFrames(benchmark::State& state) {
   Zoo& z = zoo();
-  const size_t allocations = g_allocations;
+  const size_t allocations = bench_support::allocations();
   for (auto _ : state)
     for (BusinessModule* b : z.businesses) static_cast<engine::Component*>(b)->on_frame();
-  state.counters["allocs/frame"] =
-      static_cast<double>(g_allocations - allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(bench_support::allocations() - allocations) /
+                                   static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusinessFrames);
 

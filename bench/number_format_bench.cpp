@@ -1,6 +1,8 @@
 // Speed of the thousands-step texts of large amounts, beside snprintf of the same divided values.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/alloc_counter.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,27 +12,6 @@
 #include <vector>
 
 #include "core/NumberFormat.h"
-
-namespace {
-size_t g_allocations = 0;
-}  // namespace
-
-// Every heap allocation of the process is counted. The replaced operators pair malloc with free,
-// which the compiler cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,14 +56,14 @@ void BM_FormatEveryThirdPower(benchmark::State& state) {
   std::string out;
   out.reserve(64);
   size_t i = 0;
-  size_t before = g_allocations;
+  size_t before = bench_support::allocations();
   for (auto _ : state) {
     bool ok = NumberFormat::FormatEveryThirdPower(table, in.targets[i], "N0", "N3", out, &culture);
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(out.data());
     i = (i + 1) & (kValues - 1);
   }
-  report(state, g_allocations - before);
+  report(state, bench_support::allocations() - before);
 }
 BENCHMARK(BM_FormatEveryThirdPower);
 
@@ -90,14 +71,14 @@ void BM_SnprintfScaled(benchmark::State& state) {
   const auto& in = inputs();
   char buf[64];
   size_t i = 0;
-  size_t before = g_allocations;
+  size_t before = bench_support::allocations();
   for (auto _ : state) {
     int n = std::snprintf(buf, sizeof(buf), "%.3f", in.scaled[i]);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(buf);
     i = (i + 1) & (kValues - 1);
   }
-  report(state, g_allocations - before);
+  report(state, bench_support::allocations() - before);
 }
 BENCHMARK(BM_SnprintfScaled);
 
@@ -108,14 +89,14 @@ void BM_CultureN3Scaled(benchmark::State& state) {
   std::string out;
   out.reserve(64);
   size_t i = 0;
-  size_t before = g_allocations;
+  size_t before = bench_support::allocations();
   for (auto _ : state) {
     out.clear();
     culture.append(out, in.scaled[i], "N3");
     benchmark::DoNotOptimize(out.data());
     i = (i + 1) & (kValues - 1);
   }
-  report(state, g_allocations - before);
+  report(state, bench_support::allocations() - before);
 }
 BENCHMARK(BM_CultureN3Scaled);
 
@@ -138,13 +119,13 @@ void BM_FormatEveryThirdPowerOptional(benchmark::State& state) {
   const auto& in = inputs();
   const auto& table = NumberFormat::shortNotation();
   size_t i = 0;
-  size_t before = g_allocations;
+  size_t before = bench_support::allocations();
   for (auto _ : state) {
     auto text = NumberFormat::FormatEveryThirdPower(table, in.targets[i], "N0", "N3");
     benchmark::DoNotOptimize(text);
     i = (i + 1) & (kValues - 1);
   }
-  report(state, g_allocations - before);
+  report(state, bench_support::allocations() - before);
 }
 BENCHMARK(BM_FormatEveryThirdPowerOptional);
 

@@ -2,6 +2,8 @@
 // allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,27 +16,6 @@
 #include "platform/world.h"
 #include "upgrades/UpgradeModule.h"
 #include "upgrades/UpgradeProfile.h"
-
-namespace {
-std::atomic<size_t> g_allocations{0};
-}
-
-// The replaced allocation functions count every allocation; malloc and free back them, which the
-// compiler cannot tell from a mismatched pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -77,14 +58,14 @@ void BM_FullZooEveryUpgradeOwned(benchmark::State& state) {
     if (u.IsOwned && u.HasLoaded) ++applied;
   });
 
-  size_t before = g_allocations.load();
+  size_t before = bench_support::allocations();
   size_t frames = 0;
   for (auto _ : state) {
     session.frame(1.f / 60);
     ++frames;
   }
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+      static_cast<double>(bench_support::allocations() - before) / static_cast<double>(frames));
   state.counters["businesses"] = businesses;
   state.counters["upgrades"] = upgrades;
   state.counters["owned"] = applied;

@@ -47,15 +47,15 @@ constexpr uint64_t kPow5[] = {1ull,
 // Magnitudes below which the decimal-scaled value fits a uint64 for d = 0..9 decimals.
 constexpr double kFastLimit[] = {1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9};
 
-struct Spec {
+struct FormatCode {
   char kind;   // 'N', 'F' or 'G'
   int digits;  // decimals for N/F, significant digits for G (0 = default)
   bool lower;
 };
 
-bool parse_spec(std::string_view f, Spec& spec) {
+bool parse_format_code(std::string_view f, FormatCode& code) {
   if (f.empty()) {
-    spec = {'G', 0, false};
+    code = {'G', 0, false};
     return true;
   }
   char c = f[0];
@@ -69,7 +69,7 @@ bool parse_spec(std::string_view f, Spec& spec) {
     digits = digits * 10 + (f[i] - '0');
   }
   if (f.size() == 1 && c != 'G') digits = 2;
-  spec = {c, digits, lower};
+  code = {c, digits, lower};
   return true;
 }
 
@@ -419,24 +419,24 @@ bool Culture::from_name(std::string_view name, CultureId& out) {
 }
 
 int Culture::fixed_decimals(std::string_view format) {
-  Spec spec;
-  if (!parse_spec(format, spec) || spec.kind == 'G') return -1;
-  return spec.digits;
+  FormatCode code;
+  if (!parse_format_code(format, code) || code.kind == 'G') return -1;
+  return code.digits;
 }
 
 size_t Culture::write(char* buf, double value, std::string_view format, bool& known) const {
-  Spec spec;
-  known = parse_spec(format, spec);
-  if (!known) spec = {'G', 0, false};
+  FormatCode code;
+  known = parse_format_code(format, code);
+  if (!known) code = {'G', 0, false};
   if (!std::isfinite(value)) return put_special(buf, value);
-  switch (spec.kind) {
+  switch (code.kind) {
     case 'N':
-      return put_fixed(buf, value, spec.digits, decimal_, group_);
+      return put_fixed(buf, value, code.digits, decimal_, group_);
     case 'F':
-      return put_fixed(buf, value, spec.digits, decimal_, 0);
+      return put_fixed(buf, value, code.digits, decimal_, 0);
     default:
-      return put_g(buf, value, spec.digits == 0 ? 15 : spec.digits, decimal_,
-                   spec.lower ? 'e' : 'E');
+      return put_g(buf, value, code.digits == 0 ? 15 : code.digits, decimal_,
+                   code.lower ? 'e' : 'E');
   }
 }
 
