@@ -4,19 +4,6 @@
 #include "platform/audio.h"
 #include "platform/reflect.h"
 
-ENGINE_ENUM(Morvik::Profile::BusinessProfile::StatType, "StatType",
-            {{"Business_Purchased_Total", 0},
-             {"Business_Upgraded_Total", 1},
-             {"Business_Collected_Total", 2},
-             {"Upgrade_Purchased_Total", 3},
-             {"Upgrade_Upgraded_Total", 4},
-             {"Upgrade_ManagerType_Total", 5},
-             {"Upgrade_BoostType_Total", 6},
-             {"Currency_PurchasedBusiness_Total", 7},
-             {"Currency_UpgradedBusiness_Total", 8},
-             {"Currency_CollectedBusiness_Total", 9},
-             {"Currency_PurchasedUpgrade_Total", 10},
-             {"Currency_PurchasedUpgradeLevelUp_Total", 11}});
 ENGINE_ENUM(Morvik::Profile::BusinessProfile::CoinAnims, "CoinAnims",
             {{"MoveUp", 0}, {"MoveDown", 1}, {"MoveLeft", 2}, {"MoveRight", 3}, {"Spin", 4}});
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Currency.h"
+#include "business/StatType.h"
 #include "platform/asset.h"
 #include "platform/curve.h"
 
@@ -20,21 +21,8 @@ class BusinessProfile : public engine::Asset {
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
 
-  // The statistics counters: 0 to 6 count events, 7 to 11 add up currency amounts.
-  enum class StatType {
-    Business_Purchased_Total = 0,
-    Business_Upgraded_Total = 1,
-    Business_Collected_Total = 2,
-    Upgrade_Purchased_Total = 3,
-    Upgrade_Upgraded_Total = 4,
-    Upgrade_ManagerType_Total = 5,
-    Upgrade_BoostType_Total = 6,
-    Currency_PurchasedBusiness_Total = 7,
-    Currency_UpgradedBusiness_Total = 8,
-    Currency_CollectedBusiness_Total = 9,
-    Currency_PurchasedUpgrade_Total = 10,
-    Currency_PurchasedUpgradeLevelUp_Total = 11,
-  };
+  // The statistics counters (shared with the other profile kind).
+  using StatType = Profile::StatType;
 
   // Coin animations; the member's name is the trigger fired on the coin's animator.
   enum class CoinAnims { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3, Spin = 4 };

@@ -9,19 +9,6 @@
 ENGINE_ENUM(Morvik::Profile::UpgradeType, "UpgradeType", {{"Manager", 0}, {"Boost", 1}});
 ENGINE_ENUM(Morvik::Profile::UpgradeBonusType, "UpgradeBonusType",
             {{"Speed_Bonus", 0}, {"Collect_Bonus", 1}, {"Both", 2}, {"None", 3}});
-ENGINE_ENUM(Morvik::Profile::UpgradeProfile::StatType, "StatType",
-            {{"Business_Purchased_Total", 0},
-             {"Business_Upgraded_Total", 1},
-             {"Business_Collected_Total", 2},
-             {"Upgrade_Purchased_Total", 3},
-             {"Upgrade_Upgraded_Total", 4},
-             {"Upgrade_ManagerType_Total", 5},
-             {"Upgrade_BoostType_Total", 6},
-             {"Currency_PurchasedBusiness_Total", 7},
-             {"Currency_UpgradedBusiness_Total", 8},
-             {"Currency_CollectedBusiness_Total", 9},
-             {"Currency_PurchasedUpgrade_Total", 10},
-             {"Currency_PurchasedUpgradeLevelUp_Total", 11}});
 
 namespace Morvik::Profile {
 

@@ -1,6 +1,8 @@
 // Pacing rules: parsing, name checks, verdicts and the printed check.
 #include "app/lib/sim_pacing.h"
 
+#include "app/lib/scenario.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,21 +23,9 @@ std::string lower(std::string s) {
 
 // Words of a rule; a text in double quotes is one word, without its quotes.
 std::vector<std::string> words(const std::string& s) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    if (i >= s.size()) break;
-    std::string w;
-    if (s[i] == '"') {
-      ++i;
-      while (i < s.size() && s[i] != '"') w += s[i++];
-      if (i < s.size()) ++i;
-    } else {
-      while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) w += s[i++];
-    }
-    out.push_back(w);
-  }
+  std::vector<std::string> out = split_words(s);
+  for (std::string& w : out)
+    if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
   return out;
 }
 
