@@ -2,6 +2,7 @@
 #include "business/BusinessModule.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "business/Calculator.h"
@@ -72,6 +73,20 @@ bool Listed(const List& list, const T* item) {
   for (const auto& x : list)
     if (x == item) return true;
   return false;
+}
+
+// The same bytes, compared word by word without a call: this runs for every business on every
+// frame.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(uint64_t) == 0);
+  constexpr size_t kWords = sizeof(T) / sizeof(uint64_t);
+  uint64_t wa[kWords], wb[kWords];
+  std::memcpy(wa, &a, sizeof a);
+  std::memcpy(wb, &b, sizeof b);
+  uint64_t differ = 0;
+  for (size_t i = 0; i < kWords; ++i) differ |= wa[i] ^ wb[i];
+  return differ == 0;
 }
 
 // Equal, or both not a number: the label already shows it.
@@ -268,6 +283,10 @@ void BusinessModule::UpgradeBusiness() {
 // ---- the production cycle ---------------------------------------------------------------------
 
 void BusinessModule::UpdateFiller() {
+  Fill(economy_.get(*this).turnStep);
+}
+
+void BusinessModule::Fill(float turnStep) {
   engine::Image* timer = TimerSlider.get();
   if (!timer) return;
   if (timer->fillAmount() == 1.0f) {
@@ -276,10 +295,11 @@ void BusinessModule::UpdateFiller() {
     CanUpdateTimePerTurnProgress = false;
     if (!IsAutoCollecting) return;
     CollectCoins();
+    turnStep = economy_.get(*this).turnStep;  // the collection's listeners may change a factor
   }
   IsInTurn = true;
   if (CollectButton && CollectButton->interactable) CollectButton->interactable = false;
-  timer->set_fillAmount(timer->fillAmount() + Calculator::TurnTime(*this));
+  timer->set_fillAmount(timer->fillAmount() + turnStep);
 }
 
 void BusinessModule::CollectCoins() {
@@ -292,8 +312,7 @@ void BusinessModule::CollectCoins() {
     for (size_t i = 0; i < gm->Currency.size(); ++i) {
       GameCurrency* record = gm->Currency[i].get();
       if (!Names(record, p.Collect_Currency)) continue;
-      const double amount = Calculator::CashToCollect(*this) *
-                            static_cast<double>(Calculator::CollectMultiTotal(*this));
+      const double amount = economy_.get(*this).payout;
       if (!DontCollectCashOnStart) record->Amount += amount;
       gm->TotalAmountCollected += amount;
       gm->LevelAmountCollected += amount;
@@ -322,31 +341,46 @@ void BusinessModule::on_frame() {
     const bool want = IsOwned && !IsAutoCollecting;
     if (collect->interactable != want) collect->interactable = want;
   }
+  const BusinessEconomy::Figures& figures = economy_.get(*this);
+  bool priced = false, paid = false;
   if (GameManager* gm = gameManager()) {
     const Profile::Currencys* priceCurrency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
-    const bool wantPrice = PurchaseButton || PurchaseText;
-    const bool wantPayout = static_cast<bool>(CollectText);
-    double price = 0, payout = 0;
-    bool priced = false, paid = false;
-    for (size_t i = 0; i < gm->Currency.size(); ++i) {
-      const GameCurrency* record = gm->Currency[i].get();
-      if (wantPrice && Names(record, priceCurrency)) {
-        if (!priced) {
-          price = IsOwned ? Calculator::CashToUpgrade(*this) : Calculator::CashToPurchase(*this);
-          priced = true;
-        }
-        RefreshButtons(record, price);
-      }
-      if (wantPayout && Names(record, p.Collect_Currency) && !paid) {
-        payout = Calculator::CashToCollect(*this) *
-                 static_cast<double>(Calculator::CollectMultiTotal(*this));
-        paid = true;
+    if (PurchaseButton || PurchaseText) {
+      if (const GameCurrency* record = Record(*gm, priceCurrency, priceRecord_)) {
+        priced = true;
+        RefreshButtons(record, figures.price);
       }
     }
-    if (priced || paid) RefreshLabels(price, payout, priced, paid);
+    if (CollectText) paid = Record(*gm, p.Collect_Currency, payoutRecord_) != nullptr;
   }
+  const PayoutState state = IsAutoCollecting ? PayoutState::Auto
+                            : IsInTurn       ? PayoutState::Working
+                                             : PayoutState::Ready;
+  LabelInputs now{{PurchaseText.get(), CollectText.get(), TotalBusinessOwnedText.get(),
+                   Speed_MultiplierText.get(), Collect_MultiplierText.get()},
+                  CurrentCulture(),
+                  figures.price,
+                  figures.payout,
+                  Calculator::SpeedMultiTotal(*this),
+                  Calculator::CollectMultiTotal(*this),
+                  OwnedTotal,
+                  static_cast<uint8_t>(state),
+                  IsOwned,
+                  priced,
+                  paid};
+  if (!labelsCurrent_ || labelEdits_ != engine::Text::edits() || !SameBits(now, labelInputs_)) {
+    if (priced || paid) RefreshLabels(now.culture, figures.price, figures.payout, priced, paid);
+    RefreshCounters(now.culture);
+    labelInputs_ = now;
+    labelEdits_ = engine::Text::edits();
+    labelsCurrent_ = true;
+  }
+  if (CanUpdateTimePerTurnProgress) Fill(figures.turnStep);
+}
+
+void BusinessModule::RefreshCounters(const void* culture) {
+  const Profile::BusinessProfile& p = *Business_Profile;
   if (engine::Text* level = TotalBusinessOwnedText.get()) {
-    const void* culture = CurrentCulture();
     if (!levelMark_.current(level, culture) || levelShown_ != OwnedTotal) {
       label_.assign("LEVEL ");
       engine::Culture::current().append(label_, OwnedTotal, "N0");
@@ -356,7 +390,6 @@ void BusinessModule::on_frame() {
     }
   }
   if (engine::Text* speed = Speed_MultiplierText.get()) {
-    const void* culture = CurrentCulture();
     const float value = Calculator::SpeedMultiTotal(*this);
     if (!speedMark_.current(speed, culture) || !Same(speedShown_, value)) {
       label_.assign(p.SpeedMText);
@@ -367,7 +400,6 @@ void BusinessModule::on_frame() {
     }
   }
   if (engine::Text* collect = Collect_MultiplierText.get()) {
-    const void* culture = CurrentCulture();
     const float value = Calculator::CollectMultiTotal(*this);
     if (!collectMark_.current(collect, culture) || !Same(collectShown_, value)) {
       label_.assign(p.CollectMText);
@@ -377,7 +409,22 @@ void BusinessModule::on_frame() {
       collectShown_ = value;
     }
   }
-  if (CanUpdateTimePerTurnProgress) UpdateFiller();
+}
+
+GameCurrency* BusinessModule::Record(GameManager& gm, const Profile::Currencys* currency,
+                                     RecordSlot& slot) {
+  const auto& list = gm.Currency;
+  if (slot.currency == currency && slot.list == list.data() && slot.count == list.size() &&
+      (!slot.record || list[slot.index].get() == slot.record))
+    return slot.record;
+  // The last record of that name, as a walk over all of them that refreshes each would leave.
+  slot = RecordSlot{currency, list.data(), list.size(), 0, nullptr};
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!Names(list[i].get(), currency)) continue;
+    slot.index = i;
+    slot.record = list[i].get();
+  }
+  return slot.record;
 }
 
 void BusinessModule::RefreshButtons(const GameCurrency* record, double price) {
@@ -387,9 +434,9 @@ void BusinessModule::RefreshButtons(const GameCurrency* record, double price) {
   if (buy->interactable != affordable) buy->interactable = affordable;
 }
 
-void BusinessModule::RefreshLabels(double price, double payout, bool priced, bool paid) {
+void BusinessModule::RefreshLabels(const void* culture, double price, double payout, bool priced,
+                                   bool paid) {
   const Profile::BusinessProfile& p = *Business_Profile;
-  const void* culture = CurrentCulture();
   const auto& notation = NumberFormat::shortNotation();
   if (engine::Text* label = PurchaseText.get(); label && priced) {
     if (!priceMark_.current(label, culture) || priceOwned_ != IsOwned ||

@@ -1,11 +1,12 @@
 // The component that makes one business live: purchase, production cycle, collection, saves.
 #pragma once
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "business/BusinessEconomy.h"
 #include "business/BusinessProfile.h"
 #include "platform/assets.h"
 #include "platform/component.h"
@@ -95,25 +96,19 @@ class BusinessModule : public engine::Component {
  private:
   friend class Calculator;
 
-  // The last power a formula took for this business, reused while its base and exponent stay
-  // the same: prices and payouts are read every frame but change only with a level or a factor.
-  class PowMemo {
-   public:
-    double operator()(double base, double exponent) {
-      if (!valid_ || base != base_ || exponent != exponent_) {
-        base_ = base;
-        exponent_ = exponent;
-        result_ = std::pow(base, exponent);
-        valid_ = true;
-      }
-      return result_;
-    }
-
-   private:
-    double base_ = 0, exponent_ = 0, result_ = 1;
-    bool valid_ = false;
+  // The price, payout and cycle step of the frame, kept while their inputs stay the same.
+  BusinessEconomy economy_;
+  // The game manager's record of a currency, found by name once and looked up again when the
+  // currency list changes.
+  struct RecordSlot {
+    const Profile::Currencys* currency = nullptr;
+    const void* list = nullptr;
+    size_t count = 0;
+    size_t index = 0;
+    GameCurrency* record = nullptr;
   };
-  mutable PowMemo priceGrowth_, payoutGrowth_;
+  GameCurrency* Record(GameManager& gm, const Profile::Currencys* currency, RecordSlot& slot);
+  RecordSlot priceRecord_, payoutRecord_;
 
   engine::Routine DelayedStart();
   // The profile is set and can price the business; logs its fault once otherwise.
@@ -123,8 +118,11 @@ class BusinessModule : public engine::Component {
   void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
   void AddIcon(engine::Object* root, const std::string& sprite);
+  // The cycle step of UpdateFiller with the step already worked out for this frame.
+  void Fill(float turnStep);
   void RefreshButtons(const GameCurrency* priceRecord, double price);
-  void RefreshLabels(double price, double payout, bool priced, bool paid);
+  void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
+  void RefreshCounters(const void* culture);
   void ShowUnusable();
 
   engine::Ref<GameManager> m_gameManager;
@@ -148,6 +146,20 @@ class BusinessModule : public engine::Component {
     }
   };
   LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_;
+  // Everything the labels show, with the labels themselves: while it stays the same and no label
+  // anywhere changed, the labels are not looked at again.
+  struct LabelInputs {
+    const void* labels[5];
+    const void* culture;
+    double price, payout;
+    float speed, collect;
+    int32_t owned;
+    uint8_t state, isOwned, priced, paid;
+  };
+  static_assert(sizeof(LabelInputs) == 80, "no padding: the inputs are compared as bytes");
+  LabelInputs labelInputs_{};
+  uint64_t labelEdits_ = 0;
+  bool labelsCurrent_ = false;
   bool priceOwned_ = false;
   double priceShown_ = 0;
   PayoutState payoutState_ = PayoutState::Ready;

@@ -61,30 +61,21 @@ double Calculator::CashToPurchase(const BusinessModule& business) {
   return CashToPurchase(*business.Business_Profile, Level());
 }
 
-template <class Pow>
 double Calculator::CashToUpgrade(const Profile::BusinessProfile& profile, float level,
-                                 int32_t owned, Pow&& pow) {
+                                 int32_t owned) {
   const double p = CashToPurchase(profile, level);
   const double g = profile.UseCurves ? static_cast<double>(profile.Growth_Rate_Curve.Evaluate(0))
                                      : profile.Growth_Rate;
-  return p * pow(g, static_cast<double>(owned));
-}
-
-double Calculator::CashToUpgrade(const Profile::BusinessProfile& profile, float level,
-                                 int32_t owned) {
-  return CashToUpgrade(profile, level, owned, [](double b, double e) { return std::pow(b, e); });
+  return p * std::pow(g, static_cast<double>(owned));
 }
 
 double Calculator::CashToUpgrade(const BusinessModule& business) {
   if (!business.Business_Profile) return 0;
-  return CashToUpgrade(*business.Business_Profile, Level(), business.OwnedTotal,
-                       business.priceGrowth_);
+  return CashToUpgrade(*business.Business_Profile, Level(), business.OwnedTotal);
 }
 
-template <class Pow>
 double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
-                                 float collectMultiTotal, bool hasManagers, float managerLevels,
-                                 Pow&& pow) {
+                                 float collectMultiTotal, bool hasManagers, float managerLevels) {
   double I, P;
   if (profile.UseCurves) {
     I = static_cast<double>(profile.Initial_Collect_Curve.Evaluate(0));
@@ -102,13 +93,7 @@ double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_
     const float managers = managerLevels * M;
     e = static_cast<double>(managers) + static_cast<double>(owned) * static_cast<double>(o);
   }
-  return I * pow(P, e);
-}
-
-double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
-                                 float collectMultiTotal, bool hasManagers, float managerLevels) {
-  return CashToCollect(profile, owned, collectMultiTotal, hasManagers, managerLevels,
-                       [](double b, double e) { return std::pow(b, e); });
+  return I * std::pow(P, e);
 }
 
 bool Calculator::ManagerLevels(const BusinessModule& business, float& sum) {
@@ -126,7 +111,7 @@ double Calculator::CashToCollect(const BusinessModule& business) {
   float levels = 0;
   const bool hasManagers = ManagerLevels(business, levels);
   return CashToCollect(*business.Business_Profile, business.OwnedTotal, CollectMultiTotal(business),
-                       hasManagers, levels, business.payoutGrowth_);
+                       hasManagers, levels);
 }
 
 engine::Random& Calculator::RandomSource() {

@@ -30,7 +30,7 @@ class Calculator {
   static double CashToCollect(const BusinessModule& business);
 
   // The same formulas on plain inputs; the module versions above read these from the business,
-  // its managers and the game manager (and reuse the business's last power when it repeats).
+  // its managers and the game manager.
   static float TurnTime(const Profile::BusinessProfile& profile, float speedMultiTotal, float dt);
   static double CashToPurchase(const Profile::BusinessProfile& profile, float level);
   static double CashToUpgrade(const Profile::BusinessProfile& profile, float level, int32_t owned);
@@ -54,13 +54,6 @@ class Calculator {
   // The game manager's host random source, or a shared fallback without one.
   static engine::Random& RandomSource();
   static float DrawBetween(engine::Random& random, float min, float max);
-  template <class Pow>
-  static double CashToUpgrade(const Profile::BusinessProfile& profile, float level, int32_t owned,
-                              Pow&& pow);
-  template <class Pow>
-  static double CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
-                              float collectMultiTotal, bool hasManagers, float managerLevels,
-                              Pow&& pow);
 };
 
 template <class Reward>

@@ -18,10 +18,6 @@ const std::string& Component::name() const {
   return object_->name();
 }
 
-bool Component::active_and_enabled() const {
-  return enabled_ && object_ && object_->activeInHierarchy() && alive();
-}
-
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

@@ -29,7 +29,8 @@ class Component : public Trackable {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void on_start() {}
-  virtual void on_frame() {}
+  // The base has no frame work: it takes the component off the world's frame walk.
+  virtual void on_frame() { frame_hook_ = false; }
   virtual void on_focus(bool hasFocus) { (void)hasFocus; }
   virtual void on_quit() {}
   virtual void on_destroy() {}
@@ -42,7 +43,7 @@ class Component : public Trackable {
   bool enabled() const { return enabled_; }
   void set_enabled(bool e);
   // Enabled and on an object that is active in the world.
-  bool active_and_enabled() const;
+  bool active_and_enabled() const { return enabled_ && object_active_ && alive(); }
   bool created() const { return created_; }
   bool started() const { return started_; }
 
@@ -56,8 +57,8 @@ class Component : public Trackable {
   void cancel(TimerId id);
 
  protected:
-  // A component without a frame hook says so in its constructor; the world then skips it on
-  // every frame.
+  // A component without a frame hook may say so in its constructor, so that the world never walks
+  // it; otherwise the base hook drops it after its first frame.
   void set_no_frame_hook() { frame_hook_ = false; }
 
  private:
@@ -69,6 +70,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool enabled_hook_ = false;  // on_enable ran without a matching on_disable
   bool frame_hook_ = true;
+  bool object_active_ = false;  // the object's activeInHierarchy, kept by the object
 };
 
 }  // namespace engine

@@ -380,7 +380,7 @@ std::string shortest(T value, int precision) {
 }  // namespace
 
 const Culture& Culture::get(CultureId id) {
-  static const Culture kCultures[] = {
+  static constexpr Culture kCultures[] = {
       Culture(CultureId::en_US, "en-US", '.', ','),
       Culture(CultureId::de_DE, "de-DE", ',', '.'),
       Culture(CultureId::invariant, "invariant", '.', ','),

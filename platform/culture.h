@@ -56,7 +56,7 @@ class Culture {
   static constexpr size_t kMaxText = 640;
 
  private:
-  Culture(CultureId id, std::string_view name, char decimal, char group)
+  constexpr Culture(CultureId id, std::string_view name, char decimal, char group)
       : id_(id), name_(name), decimal_(decimal), group_(group) {}
 
   size_t write(char* buf, double value, std::string_view format, bool& known) const;

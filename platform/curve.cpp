@@ -8,6 +8,7 @@ namespace engine {
 int ValueCurve::AddKey(float time, float value) {
   auto it = std::lower_bound(keys_.begin(), keys_.end(), time,
                              [](const Key& k, float t) { return k.time < t; });
+  note_edit();
   if (it != keys_.end() && it->time == time) {
     it->value = value;
     return static_cast<int>(it - keys_.begin());

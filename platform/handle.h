@@ -2,6 +2,8 @@
 // gone.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -11,20 +13,41 @@ struct Life {
   bool alive = true;
 };
 
+// Counts deaths of trackables. A handle that saw its target alive at the current count knows it
+// still is without reading the shared flag, which keeps the common read to the handle itself.
+// Handles belong to the main thread; only the count is shared.
+class Deaths {
+ public:
+  static uint64_t count() { return count_.load(std::memory_order_relaxed); }
+  static void note() { count_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<uint64_t> count_{0};
+};
+
 // Base of everything a handle can point at.
 class Trackable {
  public:
   Trackable() : life_(std::make_shared<Life>()) {}
   Trackable(const Trackable&) = delete;
   Trackable& operator=(const Trackable&) = delete;
-  virtual ~Trackable() { life_->alive = false; }
+  virtual ~Trackable() {
+    if (life_->alive) Deaths::note();
+    life_->alive = false;
+  }
 
-  bool alive() const { return life_->alive; }
+  // Read from the object itself, which its owner has at hand; handles read the shared flag.
+  bool alive() const { return alive_; }
   const std::shared_ptr<Life>& life() const { return life_; }
-  void mark_dead() { life_->alive = false; }
+  void mark_dead() {
+    if (life_->alive) Deaths::note();
+    alive_ = false;
+    life_->alive = false;
+  }
 
  private:
   std::shared_ptr<Life> life_;
+  bool alive_ = true;
 };
 
 // A weak reference to a Trackable of type T; reads as null once the target is destroyed.
@@ -39,12 +62,22 @@ class Ref {
 
   void reset(T* target = nullptr) {
     ptr_ = target;
-    if (target)
+    seen_alive_ = ~uint64_t{0};
+    if (target) {
       life_ = target->life();
-    else
+      if (life_->alive) seen_alive_ = Deaths::count();
+    } else {
       life_.reset();
+    }
   }
-  T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  T* get() const {
+    if (!ptr_) return nullptr;
+    const uint64_t deaths = Deaths::count();
+    if (seen_alive_ == deaths) return ptr_;
+    if (!life_->alive) return nullptr;
+    seen_alive_ = deaths;
+    return ptr_;
+  }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -54,6 +87,7 @@ class Ref {
  private:
   T* ptr_ = nullptr;
   std::shared_ptr<Life> life_;
+  mutable uint64_t seen_alive_ = ~uint64_t{0};  // the death count at which the target was alive
 };
 
 }  // namespace engine

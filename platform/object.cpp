@@ -24,7 +24,7 @@ void Object::SetActive(bool active) {
 void Object::update_active_in_hierarchy(bool parent_active) {
   bool now = parent_active && active_;
   if (now != active_in_hierarchy_) {
-    active_in_hierarchy_ = now;
+    set_active_in_hierarchy(now);
     if (now) {
       world_->on_placed(this);
     } else {
@@ -38,6 +38,11 @@ void Object::update_active_in_hierarchy(bool parent_active) {
     }
   }
   for (Object* ch : children_) ch->update_active_in_hierarchy(active_in_hierarchy_);
+}
+
+void Object::set_active_in_hierarchy(bool now) {
+  active_in_hierarchy_ = now;
+  for (auto& c : components_) c->object_active_ = now;
 }
 
 Object* Object::find_child(std::string_view name) const {
@@ -76,6 +81,7 @@ Component* Object::get_component(const TypeInfo& type) const {
 Component* Object::add_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->object_active_ = active_in_hierarchy_;
   components_.push_back(std::move(c));
   if (world_) {
     world_->register_component(raw);

@@ -76,6 +76,8 @@ class Object : public Trackable {
  private:
   friend class World;
   void update_active_in_hierarchy(bool parent_active);
+  // Sets the flag and the copy each component keeps of it for the world's frame walk.
+  void set_active_in_hierarchy(bool now);
 
   std::string name_;
   std::string scene_;

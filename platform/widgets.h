@@ -64,16 +64,26 @@ class Text : public Widget {
     if (text != t || text_is_none) {
       text.assign(t);
       text_is_none = false;
-      ++revision;
+      changed();
     }
   }
   void set_none() {
     if (!text.empty() || !text_is_none) {
       text.clear();
       text_is_none = true;
-      ++revision;
+      changed();
     }
   }
+  // Counts the changes of every label: one that keeps labels knows none of them changed while the
+  // count stays the same.
+  static uint64_t edits() { return edits_; }
+
+ private:
+  void changed() {
+    ++revision;
+    ++edits_;
+  }
+  static inline uint64_t edits_ = 0;  // labels belong to the main thread
 };
 
 class Image : public Widget {

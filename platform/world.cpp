@@ -61,7 +61,7 @@ void World::end_batch() {
     Item it = todo.back();
     todo.pop_back();
     bool now = it.parent_active && it.o->active_;
-    it.o->active_in_hierarchy_ = now;
+    it.o->set_active_in_hierarchy(now);
     if (now) placed.push_back(it.o);
     for (auto c = it.o->children_.rbegin(); c != it.o->children_.rend(); ++c)
       todo.push_back({*c, now});
@@ -260,10 +260,15 @@ void World::step(float dt) {
 
   ++walking_;
   start_pending();
+  bool dropped = false;
   for (size_t i = 0, n = frame_list_.size(); i < n; ++i) {
     Component* c = frame_list_[i];
-    if (c->started_ && c->active_and_enabled()) c->on_frame();
+    if (c->started_ && c->active_and_enabled()) {
+      c->on_frame();
+      dropped |= !c->frame_hook_;
+    }
   }
+  if (dropped) std::erase_if(frame_list_, [](Component* c) { return !c->frame_hook_; });
   scheduler_.run_due();
   if (host_.ads) host_.ads->update(clk.unscaledTime);
   --walking_;

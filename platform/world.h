@@ -67,6 +67,8 @@ class World {
   }
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   const std::vector<Component*>& components() const { return components_; }
+  // The components the frame walk visits: those with frame work, active or not.
+  size_t frame_walk_length() const { return frame_list_.size(); }
 
   // One frame of `dt` seconds of unscaled time.
   void step(float dt);

@@ -68,6 +68,39 @@ TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilShown) {
   EXPECT_EQ(o->get_component<Probe>()->frames, 1);
 }
 
+// A component without frame work of its own.
+class Quiet : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type() {
+    static const engine::TypeInfo t =
+        engine::TypeBuilder<Quiet>("Quiet", &engine::Component::static_type()).build();
+    return t;
+  }
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+};
+
+TEST_F(WorldTest, OnlyComponentsWithFrameWorkStayOnTheWalk) {
+  Probe* a = make("a");
+  world->create_object("q")->add_component<Quiet>();
+  Probe* b = make("b");
+  frames(1);
+  EXPECT_EQ(world->frame_walk_length(), 2u);
+  // Components added later, and a hidden parent shown again, still get their frames in order.
+  engine::Object* parent = world->create_object("parent");
+  Probe* c = make("c", parent);
+  world->create_object("q2", parent)->add_component<Quiet>();
+  parent->SetActive(false);
+  frames(2);
+  EXPECT_EQ(c->frames, 0);
+  parent->SetActive(true);
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"start c", "frame a", "frame b", "frame c"}));
+  EXPECT_EQ(world->frame_walk_length(), 3u);
+  EXPECT_EQ(a->frames, 4);
+  EXPECT_EQ(b->frames, 4);
+}
+
 TEST_F(WorldTest, DestructionIsDeferredAndHandlesReadNone) {
   Probe* a = make("a");
   engine::Ref<Probe> ref(a);

@@ -1,0 +1,40 @@
+// The figures a business's frame reads every frame: its price, one collection's payout and the
+// share of a cycle one frame adds. They change only with a level, a factor, the profile or the
+// frame time, so they are kept with the inputs they came from and worked out again when one moves.
+#pragma once
+
+#include <cstdint>
+
+namespace Morvik {
+
+class BusinessModule;
+
+class BusinessEconomy {
+ public:
+  struct Figures {
+    double price = 0;   // to buy the business, or to add a level once it is owned
+    double payout = 0;  // one collection, with the collect factor applied once more
+    float turnStep = 0;
+  };
+
+  // The figures for the business as it stands now.
+  const Figures& get(const BusinessModule& business);
+
+ private:
+  // Compared bit for bit: a not-a-number input that stays the same is not worked out again on
+  // every frame.
+  struct Inputs {
+    const void* profile = nullptr;
+    uint64_t curveEdits = 0;
+    double purchaseCost = 0, growthRate = 0, initialCollect = 0, productionRate = 0;
+    float turnTime = 0, level = 0, speedTotal = 0, collectTotal = 0, managerLevels = 0, dt = 0;
+    int32_t owned = 0;
+    bool useCurves = false, isOwned = false, hasManagers = false;
+  };
+
+  Inputs inputs_{};
+  Figures figures_;
+  bool valid_ = false;
+};
+
+}  // namespace Morvik
