@@ -1,25 +1,41 @@
 // The business figures, worked out again only when their inputs move.
 #include "business/BusinessEconomy.h"
 
+#include <bit>
+#include <iterator>
 #include <cstring>
 
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
+#include "core/GameManager.h"
 #include "platform/curve.h"
 #include "platform/host.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
 namespace {
 
-// Stores the value and says whether its bits differ from those kept. Field by field: the inputs
-// are gathered straight into place, and the same bits always give the same figures.
 template <class T>
-bool Keep(T& kept, T now) {
-  if (std::memcmp(&kept, &now, sizeof(T)) == 0) return false;
+uint64_t Bits(T v) {
+  if constexpr (sizeof(T) == 8) {
+    return std::bit_cast<uint64_t>(v);
+  } else if constexpr (sizeof(T) == 4) {
+    return std::bit_cast<uint32_t>(v);
+  } else {
+    static_assert(sizeof(T) == 1);
+    return std::bit_cast<uint8_t>(v);
+  }
+}
+
+// Stores the value and gathers whether its bits differ from those kept, without a branch: this
+// runs for every business on every frame.
+template <class T>
+void Keep(T& kept, T now, uint64_t& differ) {
+  differ |= Bits(kept) ^ Bits(now);
   kept = now;
-  return true;
 }
 
 }  // namespace
@@ -28,40 +44,60 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   const Profile::BusinessProfile* profile = business.Business_Profile;
   if (!profile) {
     valid_ = false;
+    const uint64_t serial = figures_.serial + 1;
     figures_ = Figures{};
+    figures_.serial = serial;
     return figures_;
   }
+  if (!clock_) clock_ = &business.host().clock;
   const Profile::BusinessProfile& p = *profile;
-  Inputs& in = inputs_;
+  // The same reads as the formulas' module versions, gathered once.
+  const GameManager* gm = GameManager::Instance.get();
+  const float globalSpeed = gm ? gm->GlobalSpeedM : 1;
+  const float globalCollect = gm ? gm->GlobalCollectM : 1;
+  // The managers' levels summed in list order, as Calculator::ManagerLevels does.
   float managerLevels = 0;
-  const bool hasManagers = Calculator::ManagerLevels(business, managerLevels);
-  bool changed = !valid_;
-  changed |= Keep<const void*>(in.profile, profile);
-  changed |= Keep(in.curveEdits, engine::ValueCurve::edits());
-  changed |= Keep(in.purchaseCost, p.Purchase_Cost);
-  changed |= Keep(in.growthRate, p.Growth_Rate);
-  changed |= Keep(in.initialCollect, p.Initial_Collect);
-  changed |= Keep(in.productionRate, p.Production_Rate);
-  changed |= Keep(in.turnTime, p.Turn_Time);
-  changed |= Keep(in.level, Calculator::Level());
-  changed |= Keep(in.speedTotal, Calculator::SpeedMultiTotal(business));
-  changed |= Keep(in.collectTotal, Calculator::CollectMultiTotal(business));
-  changed |= Keep(in.managerLevels, managerLevels);
-  changed |= Keep(in.dt, business.host().clock.deltaTime);
-  changed |= Keep(in.owned, business.OwnedTotal);
-  changed |= Keep(in.useCurves, p.UseCurves);
-  changed |= Keep(in.isOwned, business.IsOwned);
-  changed |= Keep(in.hasManagers, hasManagers);
-  if (!changed) return figures_;
+  const bool hasManagers = !business.Managers.empty();
+  size_t warmed = 0;
+  for (const auto& ref : business.Managers) {
+    const UpgradeModule* m = ref.get();
+    if (!m) continue;
+    if (warmed + 1 < std::size(warm_)) {
+      warm_[warmed++] = &m->Upgrade_Profile;
+      if (m->Upgrade_Profile) warm_[warmed++] = &m->Upgrade_Profile->Level_Current;
+    }
+    if (m->Upgrade_Profile) managerLevels += static_cast<float>(m->Upgrade_Profile->Level_Current);
+  }
+  const bool plain = !p.UseCurves;
 
-  const Inputs& now = in;
+  Inputs& in = inputs_;
+  uint64_t differ = valid_ ? 0 : 1;
+  Keep<const void*>(in.profile, profile, differ);
+  Keep(in.curveEdits, engine::ValueCurve::edits(), differ);
+  Keep(in.purchaseCost, plain ? p.Purchase_Cost : 0.0, differ);
+  Keep(in.growthRate, plain ? p.Growth_Rate : 0.0, differ);
+  Keep(in.initialCollect, plain ? p.Initial_Collect : 0.0, differ);
+  Keep(in.productionRate, plain ? p.Production_Rate : 0.0, differ);
+  Keep(in.turnTime, plain ? p.Turn_Time : 0.0f, differ);
+  Keep(in.level, gm ? gm->Level : 0.0f, differ);
+  Keep(in.speedTotal, globalSpeed * business.Speed_Multiplier, differ);
+  Keep(in.collectTotal, globalCollect * business.Collect_Multiplier, differ);
+  Keep(in.managerLevels, managerLevels, differ);
+  Keep(in.dt, clock_->deltaTime, differ);
+  Keep(in.owned, business.OwnedTotal, differ);
+  Keep(in.useCurves, p.UseCurves, differ);
+  Keep(in.isOwned, business.IsOwned, differ);
+  Keep(in.hasManagers, hasManagers, differ);
+  if (differ == 0) return figures_;
+
   valid_ = true;
-  figures_.price = now.isOwned ? Calculator::CashToUpgrade(p, now.level, now.owned)
-                               : Calculator::CashToPurchase(p, now.level);
-  figures_.payout = Calculator::CashToCollect(p, now.owned, now.collectTotal, now.hasManagers,
-                                              now.managerLevels) *
-                    static_cast<double>(now.collectTotal);
-  figures_.turnStep = Calculator::TurnTime(p, now.speedTotal, now.dt);
+  figures_.price = in.isOwned ? Calculator::CashToUpgrade(p, in.level, in.owned)
+                              : Calculator::CashToPurchase(p, in.level);
+  figures_.payout =
+      Calculator::CashToCollect(p, in.owned, in.collectTotal, in.hasManagers, in.managerLevels) *
+      static_cast<double>(in.collectTotal);
+  figures_.turnStep = Calculator::TurnTime(p, in.speedTotal, in.dt);
+  ++figures_.serial;
   return figures_;
 }
 

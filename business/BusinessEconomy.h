@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace engine {
+struct FrameClock;
+}
+
 namespace Morvik {
 
 class BusinessModule;
@@ -15,14 +19,19 @@ class BusinessEconomy {
     double price = 0;   // to buy the business, or to add a level once it is owned
     double payout = 0;  // one collection, with the collect factor applied once more
     float turnStep = 0;
+    uint64_t serial = 0;  // moves on whenever the figures were worked out again
   };
 
   // The figures for the business as it stands now.
   const Figures& get(const BusinessModule& business);
+  // Starts loading what the last get() read from the managers, so that the next one finds it.
+  void prefetch() const {
+    for (const void* at : warm_) __builtin_prefetch(at);
+  }
 
  private:
   // Compared bit for bit: a not-a-number input that stays the same is not worked out again on
-  // every frame.
+  // every frame. With curves the plain figures do not count and are kept at zero.
   struct Inputs {
     const void* profile = nullptr;
     uint64_t curveEdits = 0;
@@ -34,6 +43,9 @@ class BusinessEconomy {
 
   Inputs inputs_{};
   Figures figures_;
+  const engine::FrameClock* clock_ = nullptr;
+  // Where the first managers' profiles and levels were read last time (maybe gone since).
+  const void* warm_[4] = {};
   bool valid_ = false;
 };
 

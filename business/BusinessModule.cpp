@@ -75,20 +75,6 @@ bool Listed(const List& list, const T* item) {
   return false;
 }
 
-// The same bytes, compared word by word without a call: this runs for every business on every
-// frame.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(uint64_t) == 0);
-  constexpr size_t kWords = sizeof(T) / sizeof(uint64_t);
-  uint64_t wa[kWords], wb[kWords];
-  std::memcpy(wa, &a, sizeof a);
-  std::memcpy(wb, &b, sizeof b);
-  uint64_t differ = 0;
-  for (size_t i = 0; i < kWords; ++i) differ |= wa[i] ^ wb[i];
-  return differ == 0;
-}
-
 // Equal, or both not a number: the label already shows it.
 bool Same(double a, double b) {
   return a == b || (a != a && b != b);
@@ -335,6 +321,12 @@ void BusinessModule::CollectCoins() {
 // ---- the frame refresh ------------------------------------------------------------------------
 
 void BusinessModule::on_frame() {
+  // The frame's reads are scattered over a few objects: start the managers', the buttons' and the
+  // timer's together rather than one after another.
+  economy_.prefetch();
+  __builtin_prefetch(PurchaseButton.peek());
+  __builtin_prefetch(CollectButton.peek());
+  __builtin_prefetch(TimerSlider.peek());
   if (!Business_Profile || !HasLoaded || !Business_Profile->Usable()) return;
   const Profile::BusinessProfile& p = *Business_Profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
@@ -356,24 +348,23 @@ void BusinessModule::on_frame() {
   const PayoutState state = IsAutoCollecting ? PayoutState::Auto
                             : IsInTurn       ? PayoutState::Working
                                              : PayoutState::Ready;
-  LabelInputs now{{PurchaseText.get(), CollectText.get(), TotalBusinessOwnedText.get(),
-                   Speed_MultiplierText.get(), Collect_MultiplierText.get()},
-                  CurrentCulture(),
-                  figures.price,
-                  figures.payout,
-                  Calculator::SpeedMultiTotal(*this),
-                  Calculator::CollectMultiTotal(*this),
-                  OwnedTotal,
-                  static_cast<uint8_t>(state),
-                  IsOwned,
-                  priced,
-                  paid};
-  if (!labelsCurrent_ || labelEdits_ != engine::Text::edits() || !SameBits(now, labelInputs_)) {
-    if (priced || paid) RefreshLabels(now.culture, figures.price, figures.payout, priced, paid);
-    RefreshCounters(now.culture);
-    labelInputs_ = now;
-    labelEdits_ = engine::Text::edits();
-    labelsCurrent_ = true;
+  const void* culture = CurrentCulture();
+  LabelsSeen& seen = labelsSeen_;
+  if (!seen.current || seen.figures != figures.serial || seen.textEdits != engine::Text::edits() ||
+      seen.relinks != engine::Relinks::count() || seen.deaths != engine::Deaths::count() ||
+      seen.culture != culture || seen.state != static_cast<uint8_t>(state) ||
+      seen.priced != priced || seen.paid != paid) {
+    if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
+    RefreshCounters(culture);
+    seen = LabelsSeen{figures.serial,
+                      engine::Text::edits(),
+                      engine::Relinks::count(),
+                      engine::Deaths::count(),
+                      culture,
+                      static_cast<uint8_t>(state),
+                      priced,
+                      paid,
+                      true};
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures.turnStep);
 }

@@ -27,12 +27,17 @@ class BusinessModule : public engine::Component {
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
 
+  // What the frame reads comes first and together: it runs for every business on every frame.
   Profile::BusinessProfile* Business_Profile = nullptr;
-  std::vector<engine::Ref<UpgradeModule>> Managers;
-  std::vector<engine::Ref<UpgradeModule>> Upgrades;
-  engine::TemplateRef IconImageRootPrefab;
-  engine::Ref<engine::Object> ManagerUIRoot;
-  engine::Ref<engine::Object> UpgradeUIRoot;
+  float Speed_Multiplier = 1;
+  float Collect_Multiplier = 1;
+  int32_t OwnedTotal = 0;
+  bool IsOwned = false;
+  bool IsAutoCollecting = false;
+  bool DontCollectCashOnStart = false;
+  bool IsInTurn = false;
+  bool CanUpdateTimePerTurnProgress = false;
+  bool HasLoaded = false;
   engine::Ref<engine::Button> PurchaseButton;
   engine::Ref<engine::Button> CollectButton;
   engine::Ref<engine::Image> TimerSlider;
@@ -41,18 +46,41 @@ class BusinessModule : public engine::Component {
   engine::Ref<engine::Text> TotalBusinessOwnedText;
   engine::Ref<engine::Text> Speed_MultiplierText;
   engine::Ref<engine::Text> Collect_MultiplierText;
+  std::vector<engine::Ref<UpgradeModule>> Managers;
+
+ private:
+  // The frame's own state, next to the fields above.
+  BusinessEconomy economy_;
+  // The game manager's record of a currency, found by name once and looked up again when the
+  // currency list changes.
+  struct RecordSlot {
+    const Profile::Currencys* currency = nullptr;
+    const void* list = nullptr;
+    size_t count = 0;
+    size_t index = 0;
+    GameCurrency* record = nullptr;
+  };
+  RecordSlot priceRecord_, payoutRecord_;
+  // What the labels were last brought up to date with. While the figures, the payout state and
+  // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
+  // lost its target, the labels are not looked at again.
+  struct LabelsSeen {
+    uint64_t figures = 0, textEdits = 0, relinks = 0, deaths = 0;
+    const void* culture = nullptr;
+    uint8_t state = 0;
+    bool priced = false, paid = false, current = false;
+  };
+  LabelsSeen labelsSeen_;
+  engine::Ref<GameManager> m_gameManager;
+
+ public:
+  std::vector<engine::Ref<UpgradeModule>> Upgrades;
+  engine::TemplateRef IconImageRootPrefab;
+  engine::Ref<engine::Object> ManagerUIRoot;
+  engine::Ref<engine::Object> UpgradeUIRoot;
   engine::Ref<engine::Image> BusinessImageHolder;
   engine::Event OnAwake, OnStart, OnSetup, OnPurchase, OnUpgrade, OnCollect, OnLoad, OnSave,
       OnLevelUpSave, OnResetEverything;
-  float Speed_Multiplier = 1;
-  float Collect_Multiplier = 1;
-  bool IsOwned = false;
-  int32_t OwnedTotal = 0;
-  bool IsAutoCollecting = false;
-  bool DontCollectCashOnStart = false;
-  bool IsInTurn = false;
-  bool CanUpdateTimePerTurnProgress = false;
-  bool HasLoaded = false;
 
   // Cached look-ups: the game manager's single instance and the effects and building models on
   // this object.
@@ -96,19 +124,7 @@ class BusinessModule : public engine::Component {
  private:
   friend class Calculator;
 
-  // The price, payout and cycle step of the frame, kept while their inputs stay the same.
-  BusinessEconomy economy_;
-  // The game manager's record of a currency, found by name once and looked up again when the
-  // currency list changes.
-  struct RecordSlot {
-    const Profile::Currencys* currency = nullptr;
-    const void* list = nullptr;
-    size_t count = 0;
-    size_t index = 0;
-    GameCurrency* record = nullptr;
-  };
   GameCurrency* Record(GameManager& gm, const Profile::Currencys* currency, RecordSlot& slot);
-  RecordSlot priceRecord_, payoutRecord_;
 
   engine::Routine DelayedStart();
   // The profile is set and can price the business; logs its fault once otherwise.
@@ -125,7 +141,6 @@ class BusinessModule : public engine::Component {
   void RefreshCounters(const void* culture);
   void ShowUnusable();
 
-  engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::Ref<ModuleModel> m_moduleModel;
 
@@ -139,27 +154,14 @@ class BusinessModule : public engine::Component {
     bool current(const engine::Text* t, const void* c) const {
       return label == t && revision == t->revision && culture == c;
     }
-    void set(const engine::Text* t, const void* c) {
+    void set(engine::Text* t, const void* c) {
+      t->watch();
       label = t;
       revision = t->revision;
       culture = c;
     }
   };
   LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_;
-  // Everything the labels show, with the labels themselves: while it stays the same and no label
-  // anywhere changed, the labels are not looked at again.
-  struct LabelInputs {
-    const void* labels[5];
-    const void* culture;
-    double price, payout;
-    float speed, collect;
-    int32_t owned;
-    uint8_t state, isOwned, priced, paid;
-  };
-  static_assert(sizeof(LabelInputs) == 80, "no padding: the inputs are compared as bytes");
-  LabelInputs labelInputs_{};
-  uint64_t labelEdits_ = 0;
-  bool labelsCurrent_ = false;
   bool priceOwned_ = false;
   double priceShown_ = 0;
   PayoutState payoutState_ = PayoutState::Ready;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -17,6 +18,17 @@ struct Life {
 // still is without reading the shared flag, which keeps the common read to the handle itself.
 // Handles belong to the main thread; only the count is shared.
 class Deaths {
+ public:
+  static uint64_t count() { return count_.load(std::memory_order_relaxed); }
+  static void note() { count_.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<uint64_t> count_{0};
+};
+
+// Counts the times any handle was pointed at something else. With the death count it tells a
+// reader that what its handles point at is as it was.
+class Relinks {
  public:
   static uint64_t count() { return count_.load(std::memory_order_relaxed); }
   static void note() { count_.fetch_add(1, std::memory_order_relaxed); }
@@ -56,19 +68,33 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) { reset(target); }
+  Ref(T* target) { point(target); }
   template <class U>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  Ref(const Ref&) = default;
+  Ref(Ref&& other) noexcept
+      : ptr_(std::exchange(other.ptr_, nullptr)),
+        life_(std::move(other.life_)),
+        seen_alive_(other.seen_alive_) {}
+  Ref& operator=(const Ref& other) {
+    ptr_ = other.ptr_;
+    life_ = other.life_;
+    seen_alive_ = other.seen_alive_;
+    Relinks::note();
+    return *this;
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this == &other) return *this;
+    ptr_ = std::exchange(other.ptr_, nullptr);
+    life_ = std::move(other.life_);
+    seen_alive_ = other.seen_alive_;
+    Relinks::note();
+    return *this;
+  }
 
   void reset(T* target = nullptr) {
-    ptr_ = target;
-    seen_alive_ = ~uint64_t{0};
-    if (target) {
-      life_ = target->life();
-      if (life_->alive) seen_alive_ = Deaths::count();
-    } else {
-      life_.reset();
-    }
+    point(target);
+    Relinks::note();
   }
   T* get() const {
     if (!ptr_) return nullptr;
@@ -78,6 +104,8 @@ class Ref {
     seen_alive_ = deaths;
     return ptr_;
   }
+  // The address last pointed at, alive or not: only for prefetching, never to be read through.
+  const void* peek() const { return ptr_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -85,6 +113,17 @@ class Ref {
   bool operator==(const T* other) const { return get() == other; }
 
  private:
+  void point(T* target) {
+    ptr_ = target;
+    seen_alive_ = ~uint64_t{0};
+    if (target) {
+      life_ = target->life();
+      if (life_->alive) seen_alive_ = Deaths::count();
+    } else {
+      life_.reset();
+    }
+  }
+
   T* ptr_ = nullptr;
   std::shared_ptr<Life> life_;
   mutable uint64_t seen_alive_ = ~uint64_t{0};  // the death count at which the target was alive

@@ -74,15 +74,17 @@ class Text : public Widget {
       changed();
     }
   }
-  // Counts the changes of every label: one that keeps labels knows none of them changed while the
-  // count stays the same.
+  // A label someone keeps up to date asks to be counted: edits() counts the changes of every such
+  // label, so its keeper knows none of them changed while the count stays the same.
+  void watch() { watched_ = true; }
   static uint64_t edits() { return edits_; }
 
  private:
   void changed() {
     ++revision;
-    ++edits_;
+    if (watched_) ++edits_;
   }
+  bool watched_ = false;
   static inline uint64_t edits_ = 0;  // labels belong to the main thread
 };
 

@@ -262,6 +262,7 @@ void World::step(float dt) {
   start_pending();
   bool dropped = false;
   for (size_t i = 0, n = frame_list_.size(); i < n; ++i) {
+    if (i + 2 < n) __builtin_prefetch(frame_list_[i + 2]);  // the walk's next read, early
     Component* c = frame_list_[i];
     if (c->started_ && c->active_and_enabled()) {
       c->on_frame();

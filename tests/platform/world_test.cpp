@@ -113,6 +113,25 @@ TEST_F(WorldTest, DestructionIsDeferredAndHandlesReadNone) {
   EXPECT_EQ(world->find_object("a"), nullptr);
 }
 
+TEST_F(WorldTest, HandlesCopiedMovedAndRepointedFollowTheirTargets) {
+  Probe* a = make("a");
+  Probe* b = make("b");
+  engine::Ref<Probe> first(a);
+  ASSERT_EQ(first.get(), a);  // seen alive
+  engine::Ref<Probe> copy = first;
+  engine::Ref<Probe> moved = std::move(first);
+  EXPECT_EQ(first.get(), nullptr);
+  EXPECT_EQ(moved.get(), a);
+  const uint64_t relinks = engine::Relinks::count();
+  copy = b;
+  EXPECT_GT(engine::Relinks::count(), relinks);
+  EXPECT_EQ(copy.get(), b);
+  world->destroy(&a->object());
+  frames(1);
+  EXPECT_EQ(moved.get(), nullptr) << "a handle that saw its target alive reads none once it dies";
+  EXPECT_EQ(copy.get(), b);
+}
+
 TEST_F(WorldTest, FindObjectSeesHiddenObjectsAndPaths) {
   engine::Object* root = world->create_object("Root");
   engine::Object* child = world->create_object("Child", root);
