@@ -10,6 +10,7 @@ void Animator::SetTrigger(const std::string& name) {
   transition_ = name;
   elapsed_ = 0;
   ++triggers_;
+  wake();
 }
 
 void Animator::Play(const std::string& state) {
@@ -18,7 +19,10 @@ void Animator::Play(const std::string& state) {
 }
 
 void Animator::on_frame() {
-  if (transition_.empty()) return;
+  if (transition_.empty()) {
+    rest();  // until the next trigger
+    return;
+  }
   elapsed_ += host().clock.deltaTime;
   if (elapsed_ >= transitionSeconds) {
     state_ = transition_;

@@ -18,9 +18,15 @@ const std::string& Component::name() const {
   return object_->name();
 }
 
+void Component::wake() {
+  resting_ = false;
+  if (parked_ && object_ && object_->has_world()) world().wake(this);
+}
+
 void Component::set_enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  if (e) wake();
   if (!object_ || !object_->activeInHierarchy() || !created_) return;
   if (e && !enabled_hook_) {
     enabled_hook_ = true;

@@ -1,6 +1,7 @@
 // Components: units of game code attached to scene objects and driven through the host's hooks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,12 @@ class Component : public Trackable {
   bool created() const { return created_; }
   bool started() const { return started_; }
 
+  // A component with nothing to do until something happens leaves the frame walk after its frame
+  // hook; wake() brings it back in its place. Hidden or disabled components leave the walk too and
+  // come back when shown or enabled.
+  void rest() { resting_ = true; }
+  void wake();
+
   RoutineId start_routine(Routine r);
   void stop_routine(RoutineId id);
   void stop_all_routines();
@@ -71,6 +78,9 @@ class Component : public Trackable {
   bool enabled_hook_ = false;  // on_enable ran without a matching on_disable
   bool frame_hook_ = true;
   bool object_active_ = false;  // the object's activeInHierarchy, kept by the object
+  bool resting_ = false;        // asked to leave the frame walk
+  bool parked_ = false;         // off the frame walk until woken
+  uint64_t serial_ = 0;         // creation order: the order of the frame walk
 };
 
 }  // namespace engine

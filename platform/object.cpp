@@ -42,7 +42,10 @@ void Object::update_active_in_hierarchy(bool parent_active) {
 
 void Object::set_active_in_hierarchy(bool now) {
   active_in_hierarchy_ = now;
-  for (auto& c : components_) c->object_active_ = now;
+  for (auto& c : components_) {
+    c->object_active_ = now;
+    if (now && c->parked_) c->wake();
+  }
 }
 
 Object* Object::find_child(std::string_view name) const {

@@ -50,6 +50,7 @@ class Object : public Trackable {
   void LookAt(Vec3 point);
 
   World& world() const { return *world_; }
+  bool has_world() const { return world_ != nullptr; }
 
   template <class T>
   T* get_component() const {

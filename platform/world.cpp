@@ -110,10 +110,24 @@ void World::run_create_hooks(Object* root) {
 }
 
 void World::register_component(Component* c) {
+  c->serial_ = ++serial_;
   components_.push_back(c);
   start_list_.push_back(c);
   start_pending_ = true;
   if (c->frame_hook_) frame_list_.push_back(c);
+}
+
+void World::wake(Component* c) {
+  if (!c->parked_ || !c->frame_hook_ || !c->alive()) return;
+  c->parked_ = false;
+  auto at = std::lower_bound(frame_list_.begin(), frame_list_.end(), c->serial_,
+                             [](const Component* a, uint64_t s) { return a->serial_ < s; });
+  const size_t pos = static_cast<size_t>(at - frame_list_.begin());
+  frame_list_.insert(at, c);
+  if (in_walk_) {
+    if (pos <= walk_at_) ++walk_at_;
+    ++walk_end_;
+  }
 }
 
 void World::destroy(Object* o) {
@@ -260,16 +274,27 @@ void World::step(float dt) {
 
   ++walking_;
   start_pending();
-  bool dropped = false;
-  for (size_t i = 0, n = frame_list_.size(); i < n; ++i) {
-    if (i + 2 < n) __builtin_prefetch(frame_list_[i + 2]);  // the walk's next read, early
-    Component* c = frame_list_[i];
-    if (c->started_ && c->active_and_enabled()) {
-      c->on_frame();
-      dropped |= !c->frame_hook_;
+  // Components hidden, disabled, resting or without frame work leave the walk as it meets them.
+  in_walk_ = true;
+  walk_end_ = frame_list_.size();
+  for (walk_at_ = 0; walk_at_ < walk_end_;) {
+    if (walk_at_ + 2 < walk_end_) __builtin_prefetch(frame_list_[walk_at_ + 2]);  // next read
+    Component* c = frame_list_[walk_at_];
+    bool leave = !c->active_and_enabled();
+    if (!leave && c->started_) {
+      c->on_frame();  // may wake others, which moves walk_at_ along with c
+      leave = !c->frame_hook_ || c->resting_;
+    }
+    if (leave) {
+      c->parked_ = c->frame_hook_;
+      c->resting_ = false;
+      frame_list_.erase(frame_list_.begin() + static_cast<std::ptrdiff_t>(walk_at_));
+      --walk_end_;
+    } else {
+      ++walk_at_;
     }
   }
-  if (dropped) std::erase_if(frame_list_, [](Component* c) { return !c->frame_hook_; });
+  in_walk_ = false;
   scheduler_.run_due();
   if (host_.ads) host_.ads->update(clk.unscaledTime);
   --walking_;

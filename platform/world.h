@@ -91,6 +91,9 @@ class World {
   void on_placed(Object* o);
   void run_create_hooks(Object* root);
   void register_component(Component* c);
+  // Puts a parked component back on the frame walk in creation order; during the walk it keeps
+  // the walk's place, so a component shown later in the order still gets this frame.
+  void wake(Component* c);
   // Something may need its start hook: a component was added, enabled or shown.
   void mark_start_pending() { start_pending_ = true; }
 
@@ -104,6 +107,9 @@ class World {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;
   std::vector<Component*> frame_list_;  // components with a frame hook, in creation order
+  uint64_t serial_ = 0;                 // of the last component registered
+  bool in_walk_ = false;
+  size_t walk_at_ = 0, walk_end_ = 0;   // the frame walk's place and end while it runs
   std::vector<Component*> start_list_;  // components not yet started
   bool start_pending_ = true;
   std::vector<Object*> destroy_queue_;

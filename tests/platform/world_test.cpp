@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/curve.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -99,6 +100,78 @@ TEST_F(WorldTest, OnlyComponentsWithFrameWorkStayOnTheWalk) {
   EXPECT_EQ(world->frame_walk_length(), 3u);
   EXPECT_EQ(a->frames, 4);
   EXPECT_EQ(b->frames, 4);
+}
+
+// Shows or hides other objects from its frame hook, and rests when asked.
+class Switch : public Probe {
+ public:
+  void on_frame() override {
+    Probe::on_frame();
+    for (engine::Object* o : show) o->SetActive(true);
+    for (engine::Object* o : hide) o->SetActive(false);
+    show.clear();
+    hide.clear();
+    if (sleepy) rest();
+  }
+  std::vector<engine::Object*> show, hide;
+  bool sleepy = false;
+};
+
+TEST_F(WorldTest, ComponentsLeaveAndRejoinTheWalkInTheirPlace) {
+  Probe* early = make("early");
+  Switch* s = world->create_object("switch")->add_component<Switch>();
+  Probe* late = make("late");
+  frames(1);
+  early->object().SetActive(false);
+  late->object().SetActive(false);
+  frames(1);  // both leave the walk
+  EXPECT_EQ(world->frame_walk_length(), 1u);
+  // Shown during the walk: the one after the switch still gets this frame, the one before it
+  // gets the next, as when every component stays on the walk.
+  s->show = {&early->object(), &late->object()};
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame switch", "frame late"}));
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame early", "frame switch", "frame late"}));
+  // Hidden during the walk: the one after the switch misses this frame.
+  s->hide = {&late->object()};
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame early", "frame switch"}));
+  // A resting component is off the walk until woken or enabled again.
+  s->sleepy = true;
+  frames(1);
+  s->sleepy = false;
+  g_trace.clear();
+  frames(2);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame early", "frame early"}));
+  s->wake();
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame early", "frame switch"}));
+  early->set_enabled(false);
+  frames(1);
+  early->set_enabled(true);
+  g_trace.clear();
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"frame early", "frame switch"}));
+}
+
+TEST_F(WorldTest, AnAnimatorRestsBetweenTriggers) {
+  auto* a = world->create_object("model")->add_component<engine::Animator>();
+  a->transitionSeconds = 0.5f;
+  frames(2);
+  EXPECT_EQ(world->frame_walk_length(), 0u);
+  a->SetTrigger("Build");
+  EXPECT_EQ(world->frame_walk_length(), 1u);
+  frames(1, 0.25f);
+  EXPECT_TRUE(a->IsInTransition("Build"));
+  frames(1, 0.25f);
+  EXPECT_EQ(a->state(), "Build");
+  frames(1);
+  EXPECT_EQ(world->frame_walk_length(), 0u);
 }
 
 TEST_F(WorldTest, DestructionIsDeferredAndHandlesReadNone) {
