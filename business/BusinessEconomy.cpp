@@ -2,7 +2,6 @@
 #include "business/BusinessEconomy.h"
 
 #include <bit>
-#include <iterator>
 #include <cstring>
 
 #include "business/BusinessModule.h"
@@ -58,15 +57,10 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   // The managers' levels summed in list order, as Calculator::ManagerLevels does.
   float managerLevels = 0;
   const bool hasManagers = !business.Managers.empty();
-  size_t warmed = 0;
   for (const auto& ref : business.Managers) {
     const UpgradeModule* m = ref.get();
-    if (!m) continue;
-    if (warmed + 1 < std::size(warm_)) {
-      warm_[warmed++] = &m->Upgrade_Profile;
-      if (m->Upgrade_Profile) warm_[warmed++] = &m->Upgrade_Profile->Level_Current;
-    }
-    if (m->Upgrade_Profile) managerLevels += static_cast<float>(m->Upgrade_Profile->Level_Current);
+    if (m && m->Upgrade_Profile)
+      managerLevels += static_cast<float>(m->Upgrade_Profile->Level_Current);
   }
   const bool plain = !p.UseCurves;
 

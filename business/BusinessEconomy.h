@@ -24,10 +24,6 @@ class BusinessEconomy {
 
   // The figures for the business as it stands now.
   const Figures& get(const BusinessModule& business);
-  // Starts loading what the last get() read from the managers, so that the next one finds it.
-  void prefetch() const {
-    for (const void* at : warm_) __builtin_prefetch(at);
-  }
 
  private:
   // Compared bit for bit: a not-a-number input that stays the same is not worked out again on
@@ -44,8 +40,6 @@ class BusinessEconomy {
   Inputs inputs_{};
   Figures figures_;
   const engine::FrameClock* clock_ = nullptr;
-  // Where the first managers' profiles and levels were read last time (maybe gone since).
-  const void* warm_[4] = {};
   bool valid_ = false;
 };
 

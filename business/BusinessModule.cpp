@@ -321,12 +321,6 @@ void BusinessModule::CollectCoins() {
 // ---- the frame refresh ------------------------------------------------------------------------
 
 void BusinessModule::on_frame() {
-  // The frame's reads are scattered over a few objects: start the managers', the buttons' and the
-  // timer's together rather than one after another.
-  economy_.prefetch();
-  __builtin_prefetch(PurchaseButton.peek());
-  __builtin_prefetch(CollectButton.peek());
-  __builtin_prefetch(TimerSlider.peek());
   if (!Business_Profile || !HasLoaded || !Business_Profile->Usable()) return;
   const Profile::BusinessProfile& p = *Business_Profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {

@@ -104,8 +104,6 @@ class Ref {
     seen_alive_ = deaths;
     return ptr_;
   }
-  // The address last pointed at, alive or not: only for prefetching, never to be read through.
-  const void* peek() const { return ptr_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
