@@ -35,6 +35,9 @@ class Object : public Trackable {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const { return active_in_hierarchy_; }
   void SetActive(bool active);
+  // Counts every change of any object's own active flag and every object added under a parent or
+  // destroyed: a reader of the hierarchy knows it is as it was while the count stays the same.
+  static uint64_t hierarchy_edits() { return hierarchy_edits_; }
 
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
@@ -90,6 +93,7 @@ class Object : public Trackable {
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;
+  static inline uint64_t hierarchy_edits_ = 0;  // objects belong to the main thread
 };
 
 template <class T>

@@ -26,6 +26,7 @@ Object* World::create_object(std::string name, Object* parent) {
   raw->scene_ = batch_depth_ ? batch_scene_ : active_scene_;
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
+  ++Object::hierarchy_edits_;
   objects_.push_back(std::move(o));
   if (batch_depth_) {
     raw->batch_serial_ = batch_serial_;
@@ -165,6 +166,7 @@ void World::destroy_now(Object* o) {
     c->mark_dead();
   }
   o->mark_dead();
+  ++Object::hierarchy_edits_;
   components_dirty_ = true;
 }
 
