@@ -332,12 +332,12 @@ void BusinessModule::on_frame() {
   if (GameManager* gm = gameManager()) {
     const Profile::Currencys* priceCurrency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
     if (PurchaseButton || PurchaseText) {
-      if (const GameCurrency* record = Record(*gm, priceCurrency, priceRecord_)) {
+      if (const GameCurrency* record = priceRecord_.find(*gm, priceCurrency)) {
         priced = true;
         RefreshButtons(record, figures.price);
       }
     }
-    if (CollectText) paid = Record(*gm, p.Collect_Currency, payoutRecord_) != nullptr;
+    if (CollectText) paid = payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
   }
   const PayoutState state = IsAutoCollecting ? PayoutState::Auto
                             : IsInTurn       ? PayoutState::Working
@@ -394,22 +394,6 @@ void BusinessModule::RefreshCounters(const void* culture) {
       collectShown_ = value;
     }
   }
-}
-
-GameCurrency* BusinessModule::Record(GameManager& gm, const Profile::Currencys* currency,
-                                     RecordSlot& slot) {
-  const auto& list = gm.Currency;
-  if (slot.currency == currency && slot.list == list.data() && slot.count == list.size() &&
-      (!slot.record || list[slot.index].get() == slot.record))
-    return slot.record;
-  // The last record of that name, as a walk over all of them that refreshes each would leave.
-  slot = RecordSlot{currency, list.data(), list.size(), 0, nullptr};
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!Names(list[i].get(), currency)) continue;
-    slot.index = i;
-    slot.record = list[i].get();
-  }
-  return slot.record;
 }
 
 void BusinessModule::RefreshButtons(const GameCurrency* record, double price) {

@@ -8,6 +8,7 @@
 
 #include "business/BusinessEconomy.h"
 #include "business/BusinessProfile.h"
+#include "core/CurrencyRecord.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/event.h"
@@ -51,16 +52,7 @@ class BusinessModule : public engine::Component {
  private:
   // The frame's own state, next to the fields above.
   BusinessEconomy economy_;
-  // The game manager's record of a currency, found by name once and looked up again when the
-  // currency list changes.
-  struct RecordSlot {
-    const Profile::Currencys* currency = nullptr;
-    const void* list = nullptr;
-    size_t count = 0;
-    size_t index = 0;
-    GameCurrency* record = nullptr;
-  };
-  RecordSlot priceRecord_, payoutRecord_;
+  CurrencyRecord priceRecord_, payoutRecord_;
   // What the labels were last brought up to date with. While the figures, the payout state and
   // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
   // lost its target, the labels are not looked at again.
@@ -123,8 +115,6 @@ class BusinessModule : public engine::Component {
 
  private:
   friend class Calculator;
-
-  GameCurrency* Record(GameManager& gm, const Profile::Currencys* currency, RecordSlot& slot);
 
   engine::Routine DelayedStart();
   // The profile is set and can price the business; logs its fault once otherwise.

@@ -81,9 +81,8 @@ void UpgradeModule::Update_LevelUp() {
       UpgradeUpgradeProgressText->set_text(progressText_);
     }
     if (GameManager* gm = gameManager())
-      for (const auto& rec : gm->Currency)
-        if (rec && p->Upgrade_Currency && rec->Name == p->Upgrade_Currency->Name)
-          RefreshLevelTexts(*rec);
+      if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
+        RefreshLevelTexts(*rec);
     return;
   }
   if (IsOwned && p->Level_Current > p->Level_Max) return;

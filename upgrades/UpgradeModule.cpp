@@ -210,9 +210,9 @@ void UpgradeModule::LockPurchaseButton() {
 void UpgradeModule::OfferPurchase(bool owned) {
   GameManager* gm = gameManager();
   if (gm) {
+    // The last record of the currency decides, as a walk refreshing the button for each would.
     const double price = static_cast<double>(Upgrade_Profile->Purchase_Cost);
-    for (const auto& rec : gm->Currency) {
-      if (!Names(rec.get(), Upgrade_Profile->Purchase_Currency)) continue;
+    if (const GameCurrency* rec = purchaseRecord_.find(*gm, Upgrade_Profile->Purchase_Currency)) {
       if (rec->Amount >= price)
         Activate_UpgradePurchaseButton(owned);
       else

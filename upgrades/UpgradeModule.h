@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CurrencyRecord.h"
 #include "platform/component.h"
 #include "platform/event.h"
 #include "platform/handle.h"
@@ -131,6 +132,7 @@ class UpgradeModule : public engine::Component {
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::RoutineId levelUpRoutine_ = 0;
+  CurrencyRecord purchaseRecord_, levelRecord_;
 
   // Label texts, rebuilt only when what they show changes.
   std::string levelText_;

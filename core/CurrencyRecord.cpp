@@ -1,0 +1,30 @@
+// Currency records found once.
+#include "core/CurrencyRecord.h"
+
+#include "core/Currency.h"
+#include "core/GameManager.h"
+
+namespace Morvik {
+
+GameCurrency* CurrencyRecord::find(const GameManager& gm, const Profile::Currencys* currency) {
+  const auto& list = gm.Currency;
+  if (valid_ && currency_ == currency && list_ == list.data() && count_ == list.size() &&
+      (!record_ || list[index_].get() == record_))
+    return record_;
+  valid_ = true;
+  currency_ = currency;
+  list_ = list.data();
+  count_ = list.size();
+  index_ = 0;
+  record_ = nullptr;
+  if (!currency) return nullptr;
+  for (size_t i = 0; i < list.size(); ++i) {
+    GameCurrency* record = list[i].get();
+    if (!record || record->Name != currency->Name) continue;
+    index_ = i;
+    record_ = record;
+  }
+  return record_;
+}
+
+}  // namespace Morvik
