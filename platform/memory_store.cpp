@@ -27,22 +27,6 @@ void assign(std::string& to, std::string_view v) {
   to.assign(v);
 }
 
-template <typename T, typename Arg>
-StoreEntries::Node* put(StoreEntries::Map& map, std::string_view key, Arg v) {
-  auto it = map.find(key);
-  if (it == map.end()) {
-    return &*map.emplace(std::string(key), StoreEntry{StoreValue(std::in_place_type<T>, v)}).first;
-  }
-  StoreValue& value = it->second.value;
-  if (T* current = std::get_if<T>(&value)) {
-    if (same(*current, v)) return nullptr;
-    assign(*current, v);
-  } else {
-    value.template emplace<T>(v);
-  }
-  return &*it;
-}
-
 template <typename T>
 const T* get(const StoreEntries& entries, std::string_view key) {
   const StoreValue* v = entries.find(key);
@@ -51,14 +35,34 @@ const T* get(const StoreEntries& entries, std::string_view key) {
 
 }  // namespace
 
+template <typename T, typename Arg>
+StoreEntries::Node* StoreEntries::put(std::string_view key, Arg v) {
+  auto found = index_.find(key);
+  if (found == index_.end()) {
+    Node* node =
+        &*map_.emplace(std::string(key), StoreEntry{StoreValue(std::in_place_type<T>, v)}).first;
+    index_.emplace(std::string_view(node->first), node);
+    return node;
+  }
+  Node* node = found->second;
+  StoreValue& value = node->second.value;
+  if (T* current = std::get_if<T>(&value)) {
+    if (same(*current, v)) return nullptr;
+    assign(*current, v);
+  } else {
+    value.template emplace<T>(v);
+  }
+  return node;
+}
+
 const StoreValue* StoreEntries::find(std::string_view key) const {
-  auto it = map_.find(key);
-  return it == map_.end() ? nullptr : &it->second.value;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &it->second->second.value;
 }
 
 StoreEntries::Node* StoreEntries::node(std::string_view key) {
-  auto it = map_.find(key);
-  return it == map_.end() ? nullptr : &*it;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : it->second;
 }
 
 std::optional<StoreType> StoreEntries::type_of(std::string_view key) const {
@@ -83,18 +87,19 @@ std::string StoreEntries::get_text(std::string_view key, std::string_view fallba
 }
 
 StoreEntries::Node* StoreEntries::set_int(std::string_view key, int32_t v) {
-  return put<int32_t>(map_, key, v);
+  return put<int32_t>(key, v);
 }
 StoreEntries::Node* StoreEntries::set_float(std::string_view key, float v) {
-  return put<float>(map_, key, v);
+  return put<float>(key, v);
 }
 StoreEntries::Node* StoreEntries::set_text(std::string_view key, std::string_view v) {
-  return put<std::string>(map_, key, v);
+  return put<std::string>(key, v);
 }
 
 bool StoreEntries::erase(std::string_view key) {
   auto it = map_.find(key);
   if (it == map_.end()) return false;
+  index_.erase(std::string_view(it->first));
   map_.erase(it);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -27,14 +28,21 @@ struct StoreEntry {
   bool dirty = false;  // changed since it was last written out (stores that write changes use it)
 };
 
-// The sorted map behind both stores. Lookups by string_view do not allocate.
+// The sorted map behind both stores, with a hashed index for look-ups (saves touch every key and
+// many keys share long prefixes). Look-ups by string_view do not allocate.
 class StoreEntries {
  public:
   using Map = std::map<std::string, StoreEntry, std::less<>>;
   using Node = Map::value_type;  // stays at one address until its key is erased
 
   const StoreValue* find(std::string_view key) const;
-  bool has(std::string_view key) const { return map_.find(key) != map_.end(); }
+  StoreEntries() = default;
+  StoreEntries(const StoreEntries&) = delete;  // the index holds views of this map's keys
+  StoreEntries& operator=(const StoreEntries&) = delete;
+  StoreEntries(StoreEntries&&) = default;  // a moved map keeps its nodes where they are
+  StoreEntries& operator=(StoreEntries&&) = default;
+
+  bool has(std::string_view key) const { return index_.count(key) != 0; }
   std::optional<StoreType> type_of(std::string_view key) const;
 
   int32_t get_int(std::string_view key, int32_t fallback) const;
@@ -50,14 +58,21 @@ class StoreEntries {
   Node* node(std::string_view key);
   // False when the key was missing.
   bool erase(std::string_view key);
-  void clear() { map_.clear(); }
+  void clear() {
+    index_.clear();
+    map_.clear();
+  }
 
   std::vector<std::string> keys() const;
   const Map& map() const { return map_; }
   size_t size() const { return map_.size(); }
 
  private:
+  template <typename T, typename Arg>
+  Node* put(std::string_view key, Arg v);
+
   Map map_;
+  std::unordered_map<std::string_view, Node*> index_;  // views of the keys held by map_
 };
 
 // A store that lives only as long as the process; flush() always succeeds.
