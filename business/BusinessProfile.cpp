@@ -89,7 +89,6 @@ bool BusinessProfile::Validate() {
         break;
       }
   }
-  validated_ = true;
   std::string fault;
   if (why) {
     const std::string& who = asset_name.empty() ? Name : asset_name;
@@ -98,7 +97,8 @@ bool BusinessProfile::Validate() {
   }
   if (fault != fault_) fault_reported = false;
   fault_ = std::move(fault);
-  return fault_.empty();
+  usable_ = fault_.empty();
+  return usable_;
 }
 
 const engine::TypeInfo& BusinessProfile::static_type() {

@@ -28,15 +28,27 @@ class BusinessProfile : public engine::Asset {
   enum class CoinAnims { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3, Spin = 4 };
   static const char* CoinAnimName(CoinAnims anim);
 
-  std::string Name = "MORVIK";
-  std::string Info = "A brief description about this Business!";
-  std::string Icon;
+  // What every business frame reads comes first and together.
   Currencys* Purchase_Currency = nullptr;
   Currencys* Upgrade_Currency = nullptr;
   Currencys* Collect_Currency = nullptr;
+  bool UseCurves = true;
+
+ private:
+  bool usable_ = false;  // validated, and without a fault
+
+ public:
+  double Purchase_Cost = 3.4;
+  double Growth_Rate = 1.07;
+  float Turn_Time = 2;
+  double Initial_Collect = 1.67;
+  double Production_Rate = 1.01;
+
+  std::string Name = "MORVIK";
+  std::string Info = "A brief description about this Business!";
+  std::string Icon;
   engine::ValueCurve PlayerLevel_Multi_Curve;
   std::vector<CurvePrefab> PlayerLevelCurves{{1, 1}, {100, 100}};
-  bool UseCurves = true;
   engine::ValueCurve Purchase_Cost_Curve;
   std::vector<CurvePrefab> PurchaseCurves{{0, 3.4f}, {1, 1}};
   engine::ValueCurve Growth_Rate_Curve;
@@ -47,11 +59,6 @@ class BusinessProfile : public engine::Asset {
   std::vector<CurvePrefab> CollectCurves{{0, 1.67f}, {1, 1}};
   engine::ValueCurve Production_Rate_Curve;
   std::vector<CurvePrefab> ProductionCurves{{0, 1.01f}, {1, 1}};
-  double Purchase_Cost = 3.4;
-  double Growth_Rate = 1.07;
-  float Turn_Time = 2;
-  double Initial_Collect = 1.67;
-  double Production_Rate = 1.01;
   engine::ValueCurve OwnershipMultiplierCurve;
   std::vector<CurvePrefab> OwnershipCurves{{0, 1},    {24, 1},   {25, 2},   {49, 2},   {50, 4},
                                            {99, 4},   {100, 6},  {199, 6},  {200, 8},  {299, 8},
@@ -102,7 +109,7 @@ class BusinessProfile : public engine::Asset {
   // formulas read that has no keys), or empty when it can. Set by Validate().
   const std::string& Fault() const { return fault_; }
   // Validated and without a fault. A profile that was never validated prices nothing.
-  bool Usable() const { return validated_ && fault_.empty(); }
+  bool Usable() const { return usable_; }
   // Checks the currencies and the curves the formulas read; returns Usable().
   bool Validate();
 
@@ -111,7 +118,6 @@ class BusinessProfile : public engine::Asset {
 
  private:
   std::string fault_;
-  bool validated_ = false;
 };
 
 }  // namespace Morvik::Profile
