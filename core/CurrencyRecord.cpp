@@ -2,15 +2,11 @@
 #include "core/CurrencyRecord.h"
 
 #include "core/Currency.h"
-#include "core/GameManager.h"
 
 namespace Morvik {
 
-GameCurrency* CurrencyRecord::find(const GameManager& gm, const Profile::Currencys* currency) {
+GameCurrency* CurrencyRecord::look_up(const GameManager& gm, const Profile::Currencys* currency) {
   const auto& list = gm.Currency;
-  if (valid_ && currency_ == currency && list_ == list.data() && count_ == list.size() &&
-      (!record_ || list[index_].get() == record_))
-    return record_;
   valid_ = true;
   currency_ = currency;
   list_ = list.data();

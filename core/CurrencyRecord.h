@@ -5,21 +5,22 @@
 
 #include <cstddef>
 
-namespace Morvik {
+#include "core/GameManager.h"
 
-class GameCurrency;
-class GameManager;
-namespace Profile {
-class Currencys;
-}
+namespace Morvik {
 
 class CurrencyRecord {
  public:
   // The last record named like `currency` (the one a walk over every record that refreshes each
   // would leave its mark from), or null when there is none.
-  GameCurrency* find(const GameManager& gm, const Profile::Currencys* currency);
+  GameCurrency* find(const GameManager& gm, const Profile::Currencys* currency) {
+    return current(gm, currency) ? record_ : look_up(gm, currency);
+  }
 
  private:
+  bool current(const GameManager& gm, const Profile::Currencys* currency) const;
+  GameCurrency* look_up(const GameManager& gm, const Profile::Currencys* currency);
+
   const Profile::Currencys* currency_ = nullptr;
   const void* list_ = nullptr;
   size_t count_ = 0;
@@ -27,5 +28,12 @@ class CurrencyRecord {
   GameCurrency* record_ = nullptr;
   bool valid_ = false;
 };
+
+inline bool CurrencyRecord::current(const GameManager& gm,
+                                    const Profile::Currencys* currency) const {
+  const auto& list = gm.Currency;
+  return valid_ && currency_ == currency && list_ == list.data() && count_ == list.size() &&
+         (!record_ || list[index_].get() == record_);
+}
 
 }  // namespace Morvik
