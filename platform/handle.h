@@ -14,10 +14,11 @@ struct Life {
   bool alive = true;
 };
 
-// Counts deaths of trackables. A handle that saw its target alive at the current count knows it
-// still is without reading the shared flag, which keeps the common read to the handle itself.
-// Handles belong to the main thread; only the count is shared.
-class Deaths {
+// A process-wide count that only goes up: a reader that kept the value it saw knows nothing of the
+// kind happened while the count stays the same. Handles belong to the main thread; only the count
+// is shared.
+template <class Kind>
+class Tally {
  public:
   static uint64_t count() { return count_.load(std::memory_order_relaxed); }
   static void note() { count_.fetch_add(1, std::memory_order_relaxed); }
@@ -26,16 +27,12 @@ class Deaths {
   static inline std::atomic<uint64_t> count_{0};
 };
 
-// Counts the times any handle was pointed at something else. With the death count it tells a
-// reader that what its handles point at is as it was.
-class Relinks {
- public:
-  static uint64_t count() { return count_.load(std::memory_order_relaxed); }
-  static void note() { count_.fetch_add(1, std::memory_order_relaxed); }
-
- private:
-  static inline std::atomic<uint64_t> count_{0};
-};
+// Deaths of trackables: a handle that saw its target alive at the current count knows it still is
+// without reading the shared flag, which keeps the common read to the handle itself.
+using Deaths = Tally<struct DeathKind>;
+// Handles pointed at something else: with the deaths, a reader knows its handles point where they
+// did.
+using Relinks = Tally<struct RelinkKind>;
 
 // Base of everything a handle can point at.
 class Trackable {
