@@ -7,11 +7,8 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
-#include "core/GameManager.h"
 #include "platform/curve.h"
 #include "platform/host.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
@@ -50,18 +47,8 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   }
   if (!clock_) clock_ = &business.host().clock;
   const Profile::BusinessProfile& p = *profile;
-  // The same reads as the formulas' module versions, gathered once.
-  const GameManager* gm = GameManager::Instance.get();
-  const float globalSpeed = gm ? gm->GlobalSpeedM : 1;
-  const float globalCollect = gm ? gm->GlobalCollectM : 1;
-  // The managers' levels summed in list order, as Calculator::ManagerLevels does.
   float managerLevels = 0;
-  const bool hasManagers = !business.Managers.empty();
-  for (const auto& ref : business.Managers) {
-    const UpgradeModule* m = ref.get();
-    if (m && m->Upgrade_Profile)
-      managerLevels += static_cast<float>(m->Upgrade_Profile->Level_Current);
-  }
+  const bool hasManagers = Calculator::ManagerLevels(business, managerLevels);
   const bool plain = !p.UseCurves;
 
   Inputs& in = inputs_;
@@ -73,9 +60,9 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   Keep(in.initialCollect, plain ? p.Initial_Collect : 0.0, differ);
   Keep(in.productionRate, plain ? p.Production_Rate : 0.0, differ);
   Keep(in.turnTime, plain ? p.Turn_Time : 0.0f, differ);
-  Keep(in.level, gm ? gm->Level : 0.0f, differ);
-  Keep(in.speedTotal, globalSpeed * business.Speed_Multiplier, differ);
-  Keep(in.collectTotal, globalCollect * business.Collect_Multiplier, differ);
+  Keep(in.level, Calculator::Level(), differ);
+  Keep(in.speedTotal, Calculator::SpeedMultiTotal(business), differ);
+  Keep(in.collectTotal, Calculator::CollectMultiTotal(business), differ);
   Keep(in.managerLevels, managerLevels, differ);
   Keep(in.dt, clock_->deltaTime, differ);
   Keep(in.owned, business.OwnedTotal, differ);

@@ -2,7 +2,6 @@
 #include "business/BusinessModule.h"
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "business/Calculator.h"
