@@ -7,6 +7,7 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
+#include "core/GameManager.h"
 #include "platform/curve.h"
 #include "platform/host.h"
 
@@ -47,6 +48,11 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   }
   if (!clock_) clock_ = &business.host().clock;
   const Profile::BusinessProfile& p = *profile;
+  // The reads of the formulas' module versions (Calculator::Level, SpeedMultiTotal and
+  // CollectMultiTotal), with the game manager looked up once.
+  const GameManager* gm = GameManager::Instance.get();
+  const float globalSpeed = gm ? gm->GlobalSpeedM : 1;
+  const float globalCollect = gm ? gm->GlobalCollectM : 1;
   float managerLevels = 0;
   const bool hasManagers = Calculator::ManagerLevels(business, managerLevels);
   const bool plain = !p.UseCurves;
@@ -60,9 +66,9 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   Keep(in.initialCollect, plain ? p.Initial_Collect : 0.0, differ);
   Keep(in.productionRate, plain ? p.Production_Rate : 0.0, differ);
   Keep(in.turnTime, plain ? p.Turn_Time : 0.0f, differ);
-  Keep(in.level, Calculator::Level(), differ);
-  Keep(in.speedTotal, Calculator::SpeedMultiTotal(business), differ);
-  Keep(in.collectTotal, Calculator::CollectMultiTotal(business), differ);
+  Keep(in.level, gm ? gm->Level : 0.0f, differ);
+  Keep(in.speedTotal, globalSpeed * business.Speed_Multiplier, differ);
+  Keep(in.collectTotal, globalCollect * business.Collect_Multiplier, differ);
   Keep(in.managerLevels, managerLevels, differ);
   Keep(in.dt, clock_->deltaTime, differ);
   Keep(in.owned, business.OwnedTotal, differ);
