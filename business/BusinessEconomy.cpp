@@ -27,12 +27,9 @@ uint64_t Bits(T v) {
   }
 }
 
-// Stores the value and gathers whether its bits differ from those kept, without a branch: this
-// runs for every business on every frame.
 template <class T>
-void Keep(T& kept, T now, uint64_t& differ) {
-  differ |= Bits(kept) ^ Bits(now);
-  kept = now;
+bool SameBits(T a, T b) {
+  return Bits(a) == Bits(b);
 }
 
 }  // namespace
@@ -55,28 +52,45 @@ const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& busin
   const float globalCollect = gm ? gm->GlobalCollectM : 1;
   float managerLevels = 0;
   const bool hasManagers = Calculator::ManagerLevels(business, managerLevels);
+
+  // Every frame of every business asks, and nearly always nothing moved: the inputs are compared
+  // first, in the order they most often differ, and kept only when one did.
+  const Inputs& in = inputs_;
+  const uint64_t curveEdits = engine::ValueCurve::edits();
+  const float level = gm ? gm->Level : 0.0f;
+  const float speedTotal = globalSpeed * business.Speed_Multiplier;
+  const float collectTotal = globalCollect * business.Collect_Multiplier;
+  const float dt = clock_->deltaTime;
+  // With curves the plain figures are kept at zero, so they need no look while curves stay on.
+  const bool same =
+      valid_ && in.owned == business.OwnedTotal && SameBits(in.managerLevels, managerLevels) &&
+      in.hasManagers == hasManagers && SameBits(in.speedTotal, speedTotal) &&
+      SameBits(in.collectTotal, collectTotal) && SameBits(in.level, level) &&
+      in.isOwned == business.IsOwned && SameBits(in.dt, dt) && in.profile == profile &&
+      in.useCurves == p.UseCurves && in.curveEdits == curveEdits &&
+      (p.UseCurves ||
+       (SameBits(in.purchaseCost, p.Purchase_Cost) && SameBits(in.growthRate, p.Growth_Rate) &&
+        SameBits(in.initialCollect, p.Initial_Collect) &&
+        SameBits(in.productionRate, p.Production_Rate) && SameBits(in.turnTime, p.Turn_Time)));
+  if (same) return figures_;
+
   const bool plain = !p.UseCurves;
-
-  Inputs& in = inputs_;
-  uint64_t differ = valid_ ? 0 : 1;
-  Keep<const void*>(in.profile, profile, differ);
-  Keep(in.curveEdits, engine::ValueCurve::edits(), differ);
-  Keep(in.purchaseCost, plain ? p.Purchase_Cost : 0.0, differ);
-  Keep(in.growthRate, plain ? p.Growth_Rate : 0.0, differ);
-  Keep(in.initialCollect, plain ? p.Initial_Collect : 0.0, differ);
-  Keep(in.productionRate, plain ? p.Production_Rate : 0.0, differ);
-  Keep(in.turnTime, plain ? p.Turn_Time : 0.0f, differ);
-  Keep(in.level, gm ? gm->Level : 0.0f, differ);
-  Keep(in.speedTotal, globalSpeed * business.Speed_Multiplier, differ);
-  Keep(in.collectTotal, globalCollect * business.Collect_Multiplier, differ);
-  Keep(in.managerLevels, managerLevels, differ);
-  Keep(in.dt, clock_->deltaTime, differ);
-  Keep(in.owned, business.OwnedTotal, differ);
-  Keep(in.useCurves, p.UseCurves, differ);
-  Keep(in.isOwned, business.IsOwned, differ);
-  Keep(in.hasManagers, hasManagers, differ);
-  if (differ == 0) return figures_;
-
+  inputs_ = Inputs{profile,
+                   curveEdits,
+                   level,
+                   speedTotal,
+                   collectTotal,
+                   managerLevels,
+                   dt,
+                   business.OwnedTotal,
+                   p.UseCurves,
+                   business.IsOwned,
+                   hasManagers,
+                   plain ? p.Turn_Time : 0.0f,
+                   plain ? p.Purchase_Cost : 0.0,
+                   plain ? p.Growth_Rate : 0.0,
+                   plain ? p.Initial_Collect : 0.0,
+                   plain ? p.Production_Rate : 0.0};
   valid_ = true;
   figures_.price = in.isOwned ? Calculator::CashToUpgrade(p, in.level, in.owned)
                               : Calculator::CashToPurchase(p, in.level);

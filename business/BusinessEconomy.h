@@ -31,16 +31,18 @@ class BusinessEconomy {
   struct Inputs {
     const void* profile = nullptr;
     uint64_t curveEdits = 0;
-    double purchaseCost = 0, growthRate = 0, initialCollect = 0, productionRate = 0;
-    float turnTime = 0, level = 0, speedTotal = 0, collectTotal = 0, managerLevels = 0, dt = 0;
+    float level = 0, speedTotal = 0, collectTotal = 0, managerLevels = 0, dt = 0;
     int32_t owned = 0;
     bool useCurves = false, isOwned = false, hasManagers = false;
+    // Looked at only without curves, so last.
+    float turnTime = 0;
+    double purchaseCost = 0, growthRate = 0, initialCollect = 0, productionRate = 0;
   };
 
-  Inputs inputs_{};
   Figures figures_;
   const engine::FrameClock* clock_ = nullptr;
   bool valid_ = false;
+  Inputs inputs_{};
 };
 
 }  // namespace Morvik

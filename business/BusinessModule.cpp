@@ -87,7 +87,7 @@ const void* CurrentCulture() {
 
 // ---- look-ups ---------------------------------------------------------------------------------
 
-GameManager* BusinessModule::gameManager() {
+GameManager* BusinessModule::findGameManager() {
   if (!m_gameManager) m_gameManager = GameManager::Instance;
   return m_gameManager.get();
 }
@@ -319,21 +319,47 @@ void BusinessModule::CollectCoins() {
 
 // ---- the frame refresh ------------------------------------------------------------------------
 
+void BusinessModule::AskAhead() const {
+  // Only addresses this object holds: a read of another object here would wait for its memory.
+  // The manager's lines are where they were last frame, or are fetched for nothing.
+  __builtin_prefetch(Managers.data());
+  if (managerAt_) __builtin_prefetch(managerAt_);
+  if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
+  if (const engine::Image* timer = TimerSlider.get()) __builtin_prefetch(timer->fill_address());
+  if (const engine::Button* collect = CollectButton.get())
+    __builtin_prefetch(&collect->interactable);
+  if (const engine::Button* buy = PurchaseButton.get()) __builtin_prefetch(&buy->interactable);
+}
+
 void BusinessModule::on_frame() {
-  if (!Business_Profile || !HasLoaded || !Business_Profile->Usable()) return;
-  const Profile::BusinessProfile& p = *Business_Profile;
+  const Profile::BusinessProfile* profile = Business_Profile;
+  if (!profile || !HasLoaded) return;
+  __builtin_prefetch(&profile->UseCurves);
+  AskAhead();
+  if (!profile->Usable()) return;
+  const Profile::BusinessProfile& p = *profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
     const bool want = IsOwned && !IsAutoCollecting;
     if (collect->interactable != want) collect->interactable = want;
   }
   const BusinessEconomy::Figures& figures = economy_.get(*this);
+  if (!Managers.empty()) {
+    if (const UpgradeModule* manager = Managers.front().get(); manager) {
+      managerAt_ = &manager->Upgrade_Profile;
+      if (manager->Upgrade_Profile) managerLevelAt_ = &manager->Upgrade_Profile->Level_Current;
+    }
+  }
   bool priced = false, paid = false;
   if (GameManager* gm = gameManager()) {
-    const Profile::Currencys* priceCurrency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
-    if (PurchaseButton || PurchaseText) {
-      if (const GameCurrency* record = priceRecord_.find(*gm, priceCurrency)) {
+    engine::Button* buy = PurchaseButton.get();
+    if (buy || PurchaseText) {
+      const Profile::Currencys* currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
+      if (const GameCurrency* record = priceRecord_.find(*gm, currency)) {
         priced = true;
-        RefreshButtons(record, figures.price);
+        if (buy) {
+          const bool affordable = record->Amount >= figures.price;
+          if (buy->interactable != affordable) buy->interactable = affordable;
+        }
       }
     }
     if (CollectText) paid = payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
@@ -342,22 +368,18 @@ void BusinessModule::on_frame() {
                             : IsInTurn       ? PayoutState::Working
                                              : PayoutState::Ready;
   const void* culture = CurrentCulture();
+  const uint64_t events =
+      engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count();
+  const uint32_t shown =
+      static_cast<uint32_t>(state) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0) | 0x400u;
   LabelsSeen& seen = labelsSeen_;
-  if (!seen.current || seen.figures != figures.serial || seen.textEdits != engine::Text::edits() ||
-      seen.relinks != engine::Relinks::count() || seen.deaths != engine::Deaths::count() ||
-      seen.culture != culture || seen.state != static_cast<uint8_t>(state) ||
-      seen.priced != priced || seen.paid != paid) {
+  if (seen.figures != figures.serial || seen.events != events || seen.state != shown ||
+      seen.culture != culture) {
     if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
     RefreshCounters(culture);
     seen = LabelsSeen{figures.serial,
-                      engine::Text::edits(),
-                      engine::Relinks::count(),
-                      engine::Deaths::count(),
-                      culture,
-                      static_cast<uint8_t>(state),
-                      priced,
-                      paid,
-                      true};
+                      engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count(),
+                      culture, shown};
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures.turnStep);
 }
@@ -393,13 +415,6 @@ void BusinessModule::RefreshCounters(const void* culture) {
       collectShown_ = value;
     }
   }
-}
-
-void BusinessModule::RefreshButtons(const GameCurrency* record, double price) {
-  engine::Button* buy = PurchaseButton.get();
-  if (!buy) return;
-  const bool affordable = record->Amount >= price;
-  if (buy->interactable != affordable) buy->interactable = affordable;
 }
 
 void BusinessModule::RefreshLabels(const void* culture, double price, double payout, bool priced,

@@ -39,33 +39,39 @@ class BusinessModule : public engine::Component {
   bool IsInTurn = false;
   bool CanUpdateTimePerTurnProgress = false;
   bool HasLoaded = false;
-  engine::Ref<engine::Button> PurchaseButton;
   engine::Ref<engine::Button> CollectButton;
+  engine::Ref<engine::Button> PurchaseButton;
   engine::Ref<engine::Image> TimerSlider;
-  engine::Ref<engine::Text> PurchaseText;
   engine::Ref<engine::Text> CollectText;
-  engine::Ref<engine::Text> TotalBusinessOwnedText;
-  engine::Ref<engine::Text> Speed_MultiplierText;
-  engine::Ref<engine::Text> Collect_MultiplierText;
+  engine::Ref<engine::Text> PurchaseText;
   std::vector<engine::Ref<UpgradeModule>> Managers;
 
  private:
   // The frame's own state, next to the fields above.
+  // Where the first manager and its level were last frame.
+  const void* managerAt_ = nullptr;
+  const void* managerLevelAt_ = nullptr;
   BusinessEconomy economy_;
   CurrencyRecord priceRecord_, payoutRecord_;
   // What the labels were last brought up to date with. While the figures, the payout state and
   // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
   // lost its target, the labels are not looked at again.
   struct LabelsSeen {
-    uint64_t figures = 0, textEdits = 0, relinks = 0, deaths = 0;
+    uint64_t figures = 0;
+    // Label edits, relinks and deaths added up: each count only goes up, so the sum stays the
+    // same exactly while all three do.
+    uint64_t events = 0;
     const void* culture = nullptr;
-    uint8_t state = 0;
-    bool priced = false, paid = false, current = false;
+    uint32_t state = 0;  // the payout state, whether priced and paid, and set at all
   };
   LabelsSeen labelsSeen_;
   engine::Ref<GameManager> m_gameManager;
 
  public:
+  // Read only when the labels are brought up to date.
+  engine::Ref<engine::Text> TotalBusinessOwnedText;
+  engine::Ref<engine::Text> Speed_MultiplierText;
+  engine::Ref<engine::Text> Collect_MultiplierText;
   std::vector<engine::Ref<UpgradeModule>> Upgrades;
   engine::TemplateRef IconImageRootPrefab;
   engine::Ref<engine::Object> ManagerUIRoot;
@@ -76,7 +82,10 @@ class BusinessModule : public engine::Component {
 
   // Cached look-ups: the game manager's single instance and the effects and building models on
   // this object.
-  GameManager* gameManager();
+  GameManager* gameManager() {
+    if (GameManager* gm = m_gameManager.get()) return gm;
+    return findGameManager();
+  }
   ModuleFX* moduleFX();
   ModuleModel* moduleModel();
 
@@ -117,6 +126,7 @@ class BusinessModule : public engine::Component {
   friend class Calculator;
 
   engine::Routine DelayedStart();
+  GameManager* findGameManager();
   // The profile is set and can price the business; logs its fault once otherwise.
   bool Usable();
   // Logs the statistics error when the profile reports statistics; there is no statistics
@@ -126,7 +136,8 @@ class BusinessModule : public engine::Component {
   void AddIcon(engine::Object* root, const std::string& sprite);
   // The cycle step of UpdateFiller with the step already worked out for this frame.
   void Fill(float turnStep);
-  void RefreshButtons(const GameCurrency* priceRecord, double price);
+  // Asks for the memory the frame reads from other objects, so that the fetches overlap.
+  void AskAhead() const;
   void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
   void RefreshCounters(const void* culture);
   void ShowUnusable();

@@ -10,14 +10,14 @@ GameCurrency* CurrencyRecord::look_up(const GameManager& gm, const Profile::Curr
   valid_ = true;
   currency_ = currency;
   list_ = list.data();
-  count_ = list.size();
+  count_ = static_cast<uint32_t>(list.size());
   index_ = 0;
   record_ = nullptr;
   if (!currency) return nullptr;
   for (size_t i = 0; i < list.size(); ++i) {
     GameCurrency* record = list[i].get();
     if (!record || record->Name != currency->Name) continue;
-    index_ = i;
+    index_ = static_cast<uint32_t>(i);
     record_ = record;
   }
   return record_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/GameManager.h"
 
@@ -23,9 +24,9 @@ class CurrencyRecord {
 
   const Profile::Currencys* currency_ = nullptr;
   const void* list_ = nullptr;
-  size_t count_ = 0;
-  size_t index_ = 0;
   GameCurrency* record_ = nullptr;
+  uint32_t count_ = 0;  // a list of more than 2^32 records is never taken as current
+  uint32_t index_ = 0;
   bool valid_ = false;
 };
 

@@ -73,7 +73,13 @@ void AudioSource::on_frame() {
       }
     }
   }
-  h.audio->update(*this, volume * h.mixer.gain(outputGroup) * h.mixer.masterVolume);
+  if (!gain_known_ || gain_edits_ != h.mixer.edits() || gain_group_ != outputGroup) {
+    gain_ = h.mixer.gain(outputGroup);
+    gain_group_ = outputGroup;
+    gain_edits_ = h.mixer.edits();
+    gain_known_ = true;
+  }
+  h.audio->update(*this, volume * gain_ * h.mixer.masterVolume);
 }
 
 void AudioSource::on_destroy() {

@@ -53,6 +53,11 @@ class AudioSource : public Component {
   float time_ = 0;
   AudioClip* playing_clip_ = nullptr;
   uint64_t serial_ = 0;
+  // The group gain last read from the mixer, with what it was read for.
+  std::string gain_group_;
+  uint64_t gain_edits_ = 0;
+  float gain_ = 1;
+  bool gain_known_ = false;
 };
 
 // Output volume, pause, and the mixer's named parameters ("Music", "SFX") in decibels.
@@ -60,6 +65,7 @@ class AudioMixer {
  public:
   bool SetFloat(const std::string& name, float db) {
     params_[name] = db;
+    ++edits_;
     return true;
   }
   bool GetFloat(const std::string& name, float& db) const {
@@ -70,12 +76,15 @@ class AudioMixer {
   }
   // Linear gain of a group: 10^(dB/20), 1 when unset.
   float gain(const std::string& group) const;
+  // Counts the parameter changes: a gain read while it stays the same is still current.
+  uint64_t edits() const { return edits_; }
 
   float masterVolume = 1;  // 0..1
   bool pause = false;
 
  private:
   std::unordered_map<std::string, float> params_;
+  uint64_t edits_ = 0;
 };
 
 // What a backend does with sources. The headless backend does nothing.

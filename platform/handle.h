@@ -71,8 +71,8 @@ class Ref {
   Ref(const Ref&) = default;
   Ref(Ref&& other) noexcept
       : ptr_(std::exchange(other.ptr_, nullptr)),
-        life_(std::move(other.life_)),
-        seen_alive_(other.seen_alive_) {}
+        seen_alive_(other.seen_alive_),
+        life_(std::move(other.life_)) {}
   Ref& operator=(const Ref& other) {
     ptr_ = other.ptr_;
     life_ = other.life_;
@@ -93,13 +93,12 @@ class Ref {
     point(target);
     Relinks::note();
   }
+  // The common read is one compare with the death count; a null handle never saw a target alive,
+  // so it takes the slow path.
   T* get() const {
-    if (!ptr_) return nullptr;
-    const uint64_t deaths = Deaths::count();
-    if (seen_alive_ == deaths) return ptr_;
-    if (!life_->alive) return nullptr;
-    seen_alive_ = deaths;
-    return ptr_;
+    if (seen_alive_ == Deaths::count()) [[likely]]
+      return ptr_;
+    return get_slow();
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -108,6 +107,11 @@ class Ref {
   bool operator==(const T* other) const { return get() == other; }
 
  private:
+  [[gnu::noinline]] T* get_slow() const {
+    if (!ptr_ || !life_->alive) return nullptr;
+    seen_alive_ = Deaths::count();
+    return ptr_;
+  }
   void point(T* target) {
     ptr_ = target;
     seen_alive_ = ~uint64_t{0};
@@ -119,9 +123,10 @@ class Ref {
     }
   }
 
+  // The two fields the common read needs come first, side by side.
   T* ptr_ = nullptr;
-  std::shared_ptr<Life> life_;
   mutable uint64_t seen_alive_ = ~uint64_t{0};  // the death count at which the target was alive
+  std::shared_ptr<Life> life_;
 };
 
 }  // namespace engine

@@ -97,6 +97,8 @@ class Image : public Widget {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount() const { return fill_; }
   void set_fillAmount(float v) { fill_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  // Where the fill is kept, for a reader that asks for the memory ahead of its read.
+  const void* fill_address() const { return &fill_; }
   float cornerRadius = 6;
 
  private:
