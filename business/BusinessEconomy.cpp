@@ -10,6 +10,8 @@
 #include "core/GameManager.h"
 #include "platform/curve.h"
 #include "platform/host.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 

@@ -325,10 +325,10 @@ void BusinessModule::AskAhead() const {
   __builtin_prefetch(Managers.data());
   if (managerAt_) __builtin_prefetch(managerAt_);
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
-  if (const engine::Image* timer = TimerSlider.get()) __builtin_prefetch(timer->fill_address());
-  if (const engine::Button* collect = CollectButton.get())
+  if (const engine::Image* timer = TimerSlider.peek()) __builtin_prefetch(timer->fill_address());
+  if (const engine::Button* collect = CollectButton.peek())
     __builtin_prefetch(&collect->interactable);
-  if (const engine::Button* buy = PurchaseButton.get()) __builtin_prefetch(&buy->interactable);
+  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
 }
 
 void BusinessModule::on_frame() {
@@ -352,8 +352,9 @@ void BusinessModule::on_frame() {
   bool priced = false, paid = false;
   if (GameManager* gm = gameManager()) {
     engine::Button* buy = PurchaseButton.get();
+    const Profile::Currencys* currency = nullptr;
     if (buy || PurchaseText) {
-      const Profile::Currencys* currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
+      currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
       if (const GameCurrency* record = priceRecord_.find(*gm, currency)) {
         priced = true;
         if (buy) {
@@ -362,7 +363,11 @@ void BusinessModule::on_frame() {
         }
       }
     }
-    if (CollectText) paid = payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
+    // Paid in the price's currency (the common case), the price's record answers.
+    if (CollectText)
+      paid = currency && currency == p.Collect_Currency
+                 ? priced
+                 : payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
   }
   const PayoutState state = IsAutoCollecting ? PayoutState::Auto
                             : IsInTurn       ? PayoutState::Working

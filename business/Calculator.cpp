@@ -96,16 +96,6 @@ double Calculator::CashToCollect(const Profile::BusinessProfile& profile, int32_
   return I * std::pow(P, e);
 }
 
-bool Calculator::ManagerLevels(const BusinessModule& business, float& sum) {
-  sum = 0;
-  if (business.Managers.empty()) return false;
-  for (const auto& ref : business.Managers) {
-    const UpgradeModule* m = ref.get();
-    if (m && m->Upgrade_Profile) sum += static_cast<float>(m->Upgrade_Profile->Level_Current);
-  }
-  return true;
-}
-
 double Calculator::CashToCollect(const BusinessModule& business) {
   if (!business.Business_Profile) return 0;
   float levels = 0;

@@ -38,7 +38,10 @@ class Calculator {
   static double CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
                               float collectMultiTotal, bool hasManagers, float managerLevels);
   // Sums the current levels of the business's managers in list order; false when it has none.
-  static bool ManagerLevels(const BusinessModule& business, float& sum);
+  // Defined here, for any module type with the business's Managers, so that the business frame
+  // reads the levels without a call.
+  template <class Business = BusinessModule>
+  static bool ManagerLevels(const Business& business, float& sum);
 
   // The value of a reward: its maximum, or a draw between its minimum and maximum rounded half to
   // even, times its multiplier and, if asked, the player level. Resets RewardValue first; the
@@ -55,6 +58,17 @@ class Calculator {
   static engine::Random& RandomSource();
   static float DrawBetween(engine::Random& random, float min, float max);
 };
+
+template <class Business>
+bool Calculator::ManagerLevels(const Business& business, float& sum) {
+  sum = 0;
+  if (business.Managers.empty()) return false;
+  for (const auto& ref : business.Managers) {
+    const auto* m = ref.get();
+    if (m && m->Upgrade_Profile) sum += static_cast<float>(m->Upgrade_Profile->Level_Current);
+  }
+  return true;
+}
 
 template <class Reward>
 double Calculator::RewardedValue(Reward& reward, engine::Random& random, float level) {

@@ -100,6 +100,8 @@ class Ref {
       return ptr_;
     return get_slow();
   }
+  // The target as last pointed at, alive or not: only for asking for its memory ahead.
+  const T* peek() const { return ptr_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -276,6 +276,40 @@ TEST_F(BusinessTest, PayoutLabelCountsTheManagersLevels) {
   EXPECT_EQ(c.payout->text, "WORKING... \n" + Money(expected));
 }
 
+// The payout label shows only while the game keeps a record of the payout's own currency, which
+// need not be the price's.
+TEST_F(BusinessTest, PayoutLabelFollowsTheRecordOfItsOwnCurrency) {
+  Card c = Make(10);
+  f.start();
+  ASSERT_TRUE(c.buy->Click());
+  f.frames(2);
+  Profile::Currencys gems;
+  gems.Name = "Gems";
+  struct Step {
+    const char* what;
+    Profile::Currencys* collect;
+    float multiplier;  // moves the payout shown
+    bool refreshed;
+  };
+  const Step steps[] = {
+      {"paid in tokens, a kept record", &f.tokens, 10, true},
+      {"paid in a currency without a record", &gems, 20, false},
+      {"paid in the price's currency again", &f.cash, 30, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    profile->Collect_Currency = s.collect;
+    c.module->Collect_Multiplier = s.multiplier;
+    const std::string before = c.payout->text;
+    f.frames(1);
+    EXPECT_EQ(c.multi->text, "Collect Multi: x" + std::to_string(int(s.multiplier)) + ".00");
+    if (s.refreshed)
+      EXPECT_NE(c.payout->text, before);
+    else
+      EXPECT_EQ(c.payout->text, before);
+  }
+}
+
 // A label is set again only when what it shows changes.
 TEST_F(BusinessTest, LabelsAreNotRewrittenWhileNothingChanges) {
   Card c = Make(10);
