@@ -72,7 +72,9 @@ class Ref {
   Ref(Ref&& other) noexcept
       : ptr_(std::exchange(other.ptr_, nullptr)),
         seen_alive_(other.seen_alive_),
-        life_(std::move(other.life_)) {}
+        life_(std::move(other.life_)) {
+    Relinks::note();  // the source now reads none
+  }
   Ref& operator=(const Ref& other) {
     ptr_ = other.ptr_;
     life_ = other.life_;

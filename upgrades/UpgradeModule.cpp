@@ -36,11 +36,6 @@ bool Names(const GameCurrency* record, const Profile::Currencys* currency) {
 
 }  // namespace
 
-GameManager* UpgradeModule::gameManager() {
-  if (!m_gameManager) m_gameManager = GameManager::Instance;
-  return m_gameManager.get();
-}
-
 ModuleFX* UpgradeModule::moduleFX() {
   if (!m_moduleFX) m_moduleFX.reset(object().get_component<ModuleFX>());
   return m_moduleFX.get();
@@ -168,64 +163,6 @@ void UpgradeModule::SetupUI() {
                      "You need to select the Business this Manager is linked to!");
 }
 
-// ---- card states ------------------------------------------------------------------------------
-
-void UpgradeModule::on_frame() {
-  if (!Upgrade_Profile || !HasLoaded) return;
-  Update_LevelUp();
-  Update_UI();
-}
-
-void UpgradeModule::Activate_UpgradePurchaseButton(bool IsOwned) {
-  if (UpgradePurchaseButton && !UpgradePurchaseButton->interactable)
-    UpgradePurchaseButton->interactable = true;
-  if (UpgradePurchaseButton && UpgradePurchaseButtonText && Upgrade_Profile)
-    UpgradePurchaseButtonText->set_text(IsOwned ? Upgrade_Profile->PurchaseButton_Owned_Phrase
-                                                : Upgrade_Profile->PurchaseButton_Purchase_Phrase);
-}
-
-void UpgradeModule::DeActivate_UpgradePurchaseButton(bool IsOwned) {
-  if (UpgradePurchaseButton && UpgradePurchaseButton->interactable)
-    UpgradePurchaseButton->interactable = false;
-  if (UpgradePurchaseButton && UpgradePurchaseButtonText && Upgrade_Profile)
-    UpgradePurchaseButtonText->set_text(IsOwned ? Upgrade_Profile->PurchaseButton_Owned_Phrase
-                                                : Upgrade_Profile->PurchaseButton_Purchase_Phrase);
-}
-
-void UpgradeModule::Activate_LockedImage() {
-  if (LockedImage && !LockedImage->enabled()) LockedImage->set_enabled(true);
-}
-
-void UpgradeModule::DeActivate_LockedImage() {
-  if (LockedImage && LockedImage->enabled()) LockedImage->set_enabled(false);
-}
-
-void UpgradeModule::LockPurchaseButton() {
-  if (!UpgradePurchaseButton) return;
-  if (UpgradePurchaseButton->interactable) UpgradePurchaseButton->interactable = false;
-  if (UpgradePurchaseButtonText && Upgrade_Profile)
-    UpgradePurchaseButtonText->set_text(Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
-}
-
-void UpgradeModule::OfferPurchase(bool owned) {
-  GameManager* gm = gameManager();
-  if (gm) {
-    // The last record of the currency decides, as a walk refreshing the button for each would.
-    const double price = static_cast<double>(Upgrade_Profile->Purchase_Cost);
-    if (const GameCurrency* rec = purchaseRecord_.find(*gm, Upgrade_Profile->Purchase_Currency)) {
-      if (rec->Amount >= price)
-        Activate_UpgradePurchaseButton(owned);
-      else
-        DeActivate_UpgradePurchaseButton(owned);
-    }
-  }
-  DeActivate_LockedImage();
-}
-
-void UpgradeModule::HideCard() {
-  if (object().activeSelf()) object().SetActive(false);
-}
-
 bool UpgradeModule::IsBusinessUpgrade() const {
   return Upgrade_Profile && Upgrade_Profile->Is_BusinessUpgrade;
 }
@@ -233,41 +170,6 @@ bool UpgradeModule::IsBusinessUpgrade() const {
 bool UpgradeModule::BusinessOwned() const {
   const BusinessModule* b = business_Module.get();
   return b && b->IsOwned;
-}
-
-void UpgradeModule::Update_UI() {
-  Profile::UpgradeProfile* p = Upgrade_Profile;
-  if (!p) return;
-  if (p->Is_BusinessUpgrade) {
-    if (!business_Module) {
-      LockPurchaseButton();
-      HideCard();
-      return;
-    }
-    if (business_Module->IsOwned) {
-      if (p->Can_PurchaseAgain) {
-        OfferPurchase(IsOwned);
-      } else if (!IsOwned) {
-        OfferPurchase(false);
-      } else {
-        DeActivate_UpgradePurchaseButton(true);
-        HideCard();
-        DeActivate_LockedImage();
-      }
-    } else {
-      LockPurchaseButton();
-      Activate_LockedImage();
-    }
-    return;
-  }
-  if (p->Can_PurchaseAgain) {
-    OfferPurchase(IsOwned);
-  } else if (!IsOwned) {
-    OfferPurchase(false);
-  } else {
-    DeActivate_UpgradePurchaseButton(true);
-    DeActivate_LockedImage();
-  }
 }
 
 // ---- purchase ---------------------------------------------------------------------------------

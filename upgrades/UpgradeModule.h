@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/CurrencyRecord.h"
@@ -56,7 +57,10 @@ class UpgradeModule : public engine::Component {
   bool HasLoaded = false;
 
   // Cached look-ups: the game manager's single instance and the effects on this object.
-  GameManager* gameManager();
+  GameManager* gameManager() {
+    if (!m_gameManager) m_gameManager = GameManager::Instance;
+    return m_gameManager.get();
+  }
   ModuleFX* moduleFX();
 
   // Host hooks.
@@ -118,7 +122,20 @@ class UpgradeModule : public engine::Component {
   // The business upgrade's business is set and owned.
   bool BusinessOwned() const;
   void LockPurchaseButton();
+  // The frame's steps. A plain card (see Plain()) takes them directly; otherwise the button and
+  // lock steps go through the overridable operations.
+  void LevelsStep();
+  void LevelControlsStep(bool shown);
+  template <bool kPlain>
+  void CardStep();
+  template <bool kPlain>
   void OfferPurchase(bool owned);
+  template <bool kPlain>
+  void SetPurchaseButton(bool on, bool owned);
+  template <bool kPlain>
+  void SetLockedImage(bool on);
+  void PurchaseButtonStep(bool on, bool owned);
+  void LockStep(bool on);
   void HideCard();
   void ApplyAutoCollect();
   // Hands `amount` to the statistics; logs the missing statistics manager.
@@ -128,7 +145,50 @@ class UpgradeModule : public engine::Component {
   // Writes or deletes the four keys as the keep flags say; a cleared level state starts anew.
   void KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress);
   void RefreshLevelTexts(const GameCurrency& record);
+  void BuildLevelText(int32_t level);
+  void BuildProgressText(const Profile::UpgradeProfile& p);
 
+  // The targets of the handles the frame reads. They are looked up again only after some handle
+  // anywhere was pointed elsewhere or something was destroyed; until then each handle still reads
+  // as the target kept here. A step that may run other code (showing or hiding an object, a
+  // slider's listeners) is followed by a fresh Handles().
+  struct FrameHandles {
+    uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
+    GameManager* gameManager = nullptr;
+    BusinessModule* business = nullptr;
+    engine::Button* purchaseButton = nullptr;
+    engine::Text* purchaseText = nullptr;
+    engine::Image* lockedImage = nullptr;
+    engine::Object* levelRoot = nullptr;
+    engine::Object* levelImage = nullptr;
+    engine::Text* levelText = nullptr;
+    engine::Button* levelButton = nullptr;
+    engine::Text* levelButtonText = nullptr;
+    engine::Slider* progressBar = nullptr;
+    engine::Text* progressText = nullptr;
+  };
+  const FrameHandles& Handles() {
+    if (handles_.relinks != engine::Relinks::count() || handles_.deaths != engine::Deaths::count())
+        [[unlikely]]
+      LookUpHandles();
+    return handles_;
+  }
+  void LookUpHandles();
+  // gameManager() with the handle already read: the same game manager, and the same assignment
+  // when none is set yet.
+  GameManager* FrameGameManager();
+  GameManager* FindGameManager();
+  // The steps that may run other code, each followed by a fresh Handles().
+  void SetShown(engine::Object& o, bool shown);
+  void SetEnabled(engine::Image& image, bool on);
+  // The card is an UpgradeModule itself, not a subclass: nothing overrides the frame's steps, so
+  // the frame calls them directly.
+  bool Plain() {
+    if (plain_ < 0) plain_ = typeid(*this) == typeid(UpgradeModule) ? 1 : 0;
+    return plain_ != 0;
+  }
+  FrameHandles handles_;
+  int8_t plain_ = -1;
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::RoutineId levelUpRoutine_ = 0;
