@@ -2,12 +2,14 @@
 // the player level, saving and the rewards for time away.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Currency.h"
 #include "core/LevelScenes.h"
+#include "core/NumberFormat.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/curve.h"
@@ -208,7 +210,12 @@ class GameManager : public engine::Component {
   // Steps 2 to 5 of a save: the currencies, the level values, the businesses and upgrades.
   bool SaveValues(engine::KeyValueStore& store);
   const std::string& FormatProgressText();
-  std::string progress_text_, progress_part_;
+  std::string progress_text_;
+  // The label texts kept for the amounts they were made for; the currency texts by the index of
+  // the record in Currency.
+  NumberFormat::ShortText progress_amount_{"N2", "N3"}, progress_required_{"N2", "N3"};
+  uint64_t progress_made_[2] = {0, 0};  // made() of both when progress_text_ was put together
+  std::vector<NumberFormat::ShortText> currency_texts_;
 };
 
 }  // namespace Morvik

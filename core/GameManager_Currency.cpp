@@ -11,18 +11,21 @@ namespace Morvik {
 
 void GameManager::UpdateCurrencyUI(Profile::Currencys* UpdateCurrency) {
   if (!UpdateCurrency) return;
-  const std::string& name = UpdateCurrency->Name;
+  const std::string_view name = UpdateCurrency->Name;
   if (name != "Cash" && name != "Tokens") return;
-  static thread_local std::string text;
-  for (auto& rec : Currency) {
-    if (!rec || rec->Name != name) continue;
+  const engine::Culture& culture = engine::Culture::current();
+  for (size_t i = 0; i < Currency.size(); ++i) {
+    GameCurrency* rec = Currency[i].get();
+    if (!rec || std::string_view(rec->Name) != name) continue;
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
-    if (!panel || !panel->CurrencyText) continue;
-    if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0", "N3",
-                                            text))
-      panel->CurrencyText->set_text(text);
+    if (!panel) continue;
+    engine::Text* label = panel->CurrencyText.get();
+    if (!label) continue;
+    while (currency_texts_.size() <= i) currency_texts_.emplace_back("N0", "N3");
+    if (const std::string* text = currency_texts_[i].get(rec->Amount, culture))
+      label->set_text(*text);
     else
-      panel->CurrencyText->set_none();
+      label->set_none();
   }
 }
 

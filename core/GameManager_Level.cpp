@@ -29,16 +29,20 @@ void GameManager::SetupLevelProgressRequired() {
 }
 
 const std::string& GameManager::FormatProgressText() {
-  // Kept buffers: a collection refreshes this text without allocating.
+  // A collection mostly leaves both texts as they were; the amounts' texts are kept for them.
+  const engine::Culture& culture = engine::Culture::current();
+  const std::string* amount = progress_amount_.get(LevelAmountCollected, culture);
+  const std::string* required = progress_required_.get(RequiredForLevel(), culture);
+  const uint64_t made[2] = {progress_amount_.made(), progress_required_.made()};
+  if (made[0] == progress_made_[0] && made[1] == progress_made_[1] && !progress_text_.empty())
+    return progress_text_;
+  progress_made_[0] = made[0];
+  progress_made_[1] = made[1];
   progress_text_.clear();
   progress_text_ += "[ ";
-  if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), LevelAmountCollected, "N2",
-                                          "N3", progress_part_))
-    progress_text_ += progress_part_;
+  if (amount) progress_text_ += *amount;
   progress_text_ += " / ";
-  if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), RequiredForLevel(), "N2",
-                                          "N3", progress_part_))
-    progress_text_ += progress_part_;
+  if (required) progress_text_ += *required;
   progress_text_ += " ]";
   return progress_text_;
 }

@@ -57,9 +57,27 @@ bool scale_fast(double target, int decimals, int& i, double& w) {
   }
   if (!(w < kStep * (1 - kTol)) || !(prev >= kStep * (1 + kTol))) return false;
   double s = w * kPow10[decimals];
-  if (std::fabs(s - std::floor(s) - 0.5) <= s * kTol) return false;
+  // s lies in (0, 1e12): truncation is its floor.
+  const double whole = static_cast<double>(static_cast<int64_t>(s));
+  if (std::fabs(s - whole - 0.5) <= s * kTol) return false;
   i = k;
   return true;
+}
+
+// 10^3k rounded to nearest, k = 0..102.
+constexpr auto kPow1000 = [] {
+  std::array<double, std::size(kInvPow1000)> t{};
+  long double p = 1;  // 10^3k is exact in long double up to k = 9; later steps round once more
+  for (size_t k = 0; k < t.size(); ++k) {
+    t[k] = static_cast<double>(p);
+    p *= 1000;
+  }
+  return t;
+}();
+
+// Divides `target` >= 1e6 down to i thousands-steps and the value v that is formatted.
+void scale(double target, int decimals, int& i, double& v) {
+  if (!scale_fast(target, decimals, i, v)) scale_exact(target, i, v);
 }
 
 }  // namespace
@@ -98,13 +116,19 @@ bool NumberFormat::FormatEveryThirdPower(std::span<const std::string_view> notat
     c.append(out, target, lowDecimalFormat);
     return true;
   }
+  int decimals = -1;
+  bool grouped = false;
+  const bool fixed = engine::Culture::fixed_format(stringFormatValue, decimals, grouped);
   int i;
   double v;
-  if (!scale_fast(target, engine::Culture::fixed_decimals(stringFormatValue), i, v))
-    scale_exact(target, i, v);
+  scale(target, fixed ? decimals : -1, i, v);
   if (static_cast<size_t>(i) >= notations.size()) return false;
-  c.append(out, v, stringFormatValue);
-  out.append(notations[i]);
+  if (fixed) {
+    c.append_fixed(out, v, decimals, grouped, notations[i]);
+  } else {
+    c.append(out, v, stringFormatValue);
+    out.append(notations[i]);
+  }
   return true;
 }
 
@@ -115,6 +139,58 @@ std::optional<std::string> NumberFormat::FormatEveryThirdPower(
   if (!FormatEveryThirdPower(notations, target, lowDecimalFormat, stringFormatValue, out))
     return std::nullopt;
   return out;
+}
+
+NumberFormat::ShortText::ShortText(std::string_view lowDecimalFormat,
+                                   std::string_view stringFormatValue)
+    : low_(lowDecimalFormat), format_(stringFormatValue) {
+  if (!engine::Culture::fixed_format(format_, decimals_, grouped_) ||
+      decimals_ >= static_cast<int>(std::size(kPow10)))
+    decimals_ = -1;
+}
+
+const std::string* NumberFormat::ShortText::get(double target, const engine::Culture& culture) {
+  const uint64_t bits = std::bit_cast<uint64_t>(target);
+  if (culture_ == &culture && (bits == bits_ || (above_ < target && target < below_)))
+    return shown_ ? &text_ : nullptr;
+  culture_ = &culture;
+  bits_ = bits;
+  above_ = below_ = 0;
+  ++made_;
+  const auto& table = shortNotation();
+  if (decimals_ < 0 || !(target >= 1000000.0) ||
+      target == std::numeric_limits<double>::infinity()) {
+    shown_ = FormatEveryThirdPower(table, target, low_, format_, text_, &culture);
+    return shown_ ? &text_ : nullptr;
+  }
+  // FormatEveryThirdPower step by step, keeping the step i and the value v.
+  int i;
+  double v;
+  scale(target, decimals_, i, v);
+  text_.clear();
+  shown_ = static_cast<size_t>(i) < table.size();
+  if (!shown_) return nullptr;
+  culture.append_fixed(text_, v, decimals_, grouped_, table[i]);
+
+  // The digits are n = v * 10^d rounded; a target whose exact quotient by 1000^i lies inside
+  // (n - 1/2, n + 1/2) / 10^d and inside [0.9995, 999.5) gets step i and the digits n by either
+  // way of dividing. The bounds keep 2^-40 of relative room for the roundings of both.
+  const double s = v * kPow10[decimals_];
+  const double whole = static_cast<double>(static_cast<int64_t>(s));
+  const double frac = s - whole;
+  const double room = s * 0x1p-40;
+  double n;
+  if (frac < 0.5 - room)
+    n = whole;
+  else if (frac > 0.5 + room)
+    n = whole + 1;
+  else
+    return &text_;  // too close to a tie to tell which way the digits went
+  const double lo = std::max((n - 0.5) / kPow10[decimals_], kStep / 1000);
+  const double hi = std::min((n + 0.5) / kPow10[decimals_], kStep);
+  above_ = std::max(lo * kPow1000[i] * (1 + 0x1p-40), 1000000.0);
+  below_ = hi * kPow1000[i] * (1 - 0x1p-40);
+  return &text_;
 }
 
 }  // namespace Morvik

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,31 @@ class NumberFormat {
   static std::optional<std::string> FormatEveryThirdPower(
       std::span<const std::string_view> notations, double target, std::string_view lowDecimalFormat,
       std::string_view stringFormatValue);
+
+  // The text of FormatEveryThirdPower with shortNotation() and the two formats given, kept for
+  // the last target: a label refreshed with a slowly changing amount is formatted only when its
+  // text can change. A target gets the kept text when it has the same bits and culture, or, with
+  // a fixed stringFormatValue, when it lies well inside the range of targets of at least a
+  // million that round to the same thousands-step and digits.
+  class ShortText {
+   public:
+    ShortText(std::string_view lowDecimalFormat, std::string_view stringFormatValue);
+    // The text, or null for none.
+    const std::string* get(double target, const engine::Culture& culture);
+    // Counts the texts made: unchanged while get() gave the kept one.
+    uint64_t made() const { return made_; }
+
+   private:
+    std::string low_, format_;
+    int decimals_ = -1;  // of format_ when it is a fixed format the range can be found for
+    bool grouped_ = false;
+    const engine::Culture* culture_ = nullptr;  // null: nothing kept
+    uint64_t bits_ = 0;
+    double above_ = 0, below_ = 0;  // targets strictly between these give the kept text
+    bool shown_ = false;
+    uint64_t made_ = 0;
+    std::string text_;
+  };
 };
 
 }  // namespace Morvik

@@ -2,6 +2,7 @@
 #include "platform/culture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -125,29 +126,54 @@ char* put_grouped(char* out, const char* first, const char* last, char group) {
   return out;
 }
 
-// Fixed text of n / 10^d with d decimals.
-size_t put_fixed_u64(char* buf, uint64_t n, int d, bool neg, char dec, char group) {
-  char tmp[32];
-  char* end = tmp + sizeof(tmp);
+// The three digits of each number below 1000.
+constexpr auto kTriples = [] {
+  std::array<char, 3000> t{};
+  for (int i = 0; i < 1000; ++i) {
+    t[3 * i] = static_cast<char>('0' + i / 100);
+    t[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+    t[3 * i + 2] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// Room put_fixed_u64 needs: 20 digits, 6 group separators, the decimal separator and a sign.
+constexpr size_t kFixedRoom = 32;
+
+// Fixed text of n / 10^d with d decimals, written backwards so that it ends at `end`; returns
+// its first character.
+char* put_fixed_u64(char* end, uint64_t n, int d, bool neg, char dec, char group) {
   char* p = end;
-  for (int i = 0; i < d; ++i) {
+  int k = d;
+  for (; k >= 3; k -= 3) {
+    const uint64_t q = n / 1000;
+    p -= 3;
+    std::memcpy(p, &kTriples[3 * (n - q * 1000)], 3);
+    n = q;
+  }
+  for (; k > 0; --k) {
     *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   }
-  char* frac = p;
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  char* out = buf;
-  if (neg) *out++ = '-';
-  out = put_grouped(out, p, frac, group);
-  if (d > 0) {
-    *out++ = dec;
-    std::memcpy(out, frac, static_cast<size_t>(d));
-    out += d;
+  if (d > 0) *--p = dec;
+  while (n >= 1000) {
+    const uint64_t q = n / 1000;
+    p -= 3;
+    std::memcpy(p, &kTriples[3 * (n - q * 1000)], 3);
+    if (group) *--p = group;
+    n = q;
   }
-  return static_cast<size_t>(out - buf);
+  if (n >= 100) {
+    p -= 3;
+    std::memcpy(p, &kTriples[3 * n], 3);
+  } else if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, &kTriples[3 * n + 1], 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (neg) *--p = '-';
+  return p;
 }
 
 size_t put_text(char* buf, std::string_view text) {
@@ -233,7 +259,12 @@ size_t put_fixed(char* buf, double value, int d, char dec, char group) {
   double ax = std::fabs(value);
   if (d < static_cast<int>(std::size(kFastLimit)) && ax < kFastLimit[d]) {
     uint64_t n = scaled_round(ax, d);
-    return put_fixed_u64(buf, n, d, neg && n != 0, dec, group);
+    char tmp[kFixedRoom];
+    char* end = tmp + sizeof(tmp);
+    char* first = put_fixed_u64(end, n, d, neg && n != 0, dec, group);
+    const size_t len = static_cast<size_t>(end - first);
+    std::memcpy(buf, first, len);
+    return len;
   }
   double y = is_tie(ax, d) ? std::nextafter(ax, HUGE_VAL) : ax;
   char text[448];
@@ -251,8 +282,6 @@ size_t put_fixed(char* buf, double value, int d, char dec, char group) {
   }
   return static_cast<size_t>(out - buf);
 }
-
-std::atomic<CultureId> g_current{CultureId::en_US};
 
 bool is_blank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -379,29 +408,8 @@ std::string shortest(T value, int precision) {
 
 }  // namespace
 
-const Culture& Culture::get(CultureId id) {
-  static constexpr Culture kCultures[] = {
-      Culture(CultureId::en_US, "en-US", '.', ','),
-      Culture(CultureId::de_DE, "de-DE", ',', '.'),
-      Culture(CultureId::invariant, "invariant", '.', ','),
-  };
-  switch (id) {
-    case CultureId::en_US:
-      return kCultures[0];
-    case CultureId::de_DE:
-      return kCultures[1];
-    case CultureId::invariant:
-      break;
-  }
-  return kCultures[2];
-}
-
-const Culture& Culture::current() {
-  return get(g_current.load(std::memory_order_relaxed));
-}
-
 void Culture::set_current(CultureId id) {
-  g_current.store(id, std::memory_order_relaxed);
+  current_.store(&get(id), std::memory_order_relaxed);
 }
 
 bool Culture::from_name(std::string_view name, CultureId& out) {
@@ -440,7 +448,44 @@ size_t Culture::write(char* buf, double value, std::string_view format, bool& kn
   }
 }
 
+bool Culture::fixed_format(std::string_view format, int& decimals, bool& grouped) {
+  FormatCode code;
+  if (!parse_format_code(format, code) || code.kind == 'G') return false;
+  decimals = code.digits;
+  grouped = code.kind == 'N';
+  return true;
+}
+
+void Culture::append_fixed(std::string& out, double value, int decimals, bool grouped,
+                           std::string_view suffix) const {
+  const char group = grouped ? group_ : 0;
+  const double ax = std::fabs(value);
+  // The common case, modest values, is put together with its suffix and appended at once.
+  constexpr size_t kSuffixRoom = 24;
+  if (std::isfinite(value) && decimals < static_cast<int>(std::size(kFastLimit)) &&
+      ax < kFastLimit[decimals] && suffix.size() <= kSuffixRoom) {
+    const uint64_t n = scaled_round(ax, decimals);
+    char tmp[kFixedRoom + kSuffixRoom];
+    char* end = tmp + kFixedRoom;
+    const char* first = put_fixed_u64(end, n, decimals, value < 0 && n != 0, decimal_, group);
+    std::memcpy(end, suffix.data(), suffix.size());
+    out.append(first, static_cast<size_t>(end - first) + suffix.size());
+    return;
+  }
+  char buf[kMaxText];
+  const size_t n = std::isfinite(value) ? put_fixed(buf, value, decimals, decimal_, group)
+                                        : put_special(buf, value);
+  out.append(buf, n);
+  out.append(suffix);
+}
+
 bool Culture::append(std::string& out, double value, std::string_view format) const {
+  int decimals;
+  bool grouped;
+  if (fixed_format(format, decimals, grouped)) {
+    append_fixed(out, value, decimals, grouped);
+    return true;
+  }
   char buf[kMaxText];
   bool known;
   size_t n = write(buf, value, format, known);

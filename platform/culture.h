@@ -1,7 +1,9 @@
 // Number cultures: standard numeric formats ("N", "F", "G"), default texts and parsing of doubles.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,14 +20,19 @@ enum class CultureId { en_US, de_DE, invariant };
 // the exponent with 'e'.
 class Culture {
  public:
-  static const Culture& get(CultureId id);
+  static const Culture& get(CultureId id) {
+    const auto i = static_cast<uint32_t>(id);
+    return kTable[i < 2 ? i : 2];
+  }
   // Process-wide current culture; en-US until set.
-  static const Culture& current();
+  static const Culture& current() { return *current_.load(std::memory_order_relaxed); }
   static void set_current(CultureId id);
   // Accepts "en-US", "de-DE" and "invariant", in any case and with '-' or '_'.
   static bool from_name(std::string_view name, CultureId& out);
   // Decimals that an "N" or "F" format rounds to, or -1 for any other format.
   static int fixed_decimals(std::string_view format);
+  // Reads an "N" or "F" format: its decimals, and whether it groups ("N"). False for any other.
+  static bool fixed_format(std::string_view format, int& decimals, bool& grouped);
 
   CultureId id() const { return id_; }
   std::string_view name() const { return name_; }
@@ -35,6 +42,9 @@ class Culture {
   // Appends the text of `value`; allocates only when `out` lacks capacity. Returns false for an
   // unknown format, after appending the "G" text.
   bool append(std::string& out, double value, std::string_view format) const;
+  // append() with a format read by fixed_format(), then `suffix`.
+  void append_fixed(std::string& out, double value, int decimals, bool grouped,
+                    std::string_view suffix = {}) const;
   std::string format(double value, std::string_view format) const;
   // Writes the text into buf (no terminator); returns the chars written, or 0 when it does not
   // fit or the format is unknown.
@@ -61,11 +71,22 @@ class Culture {
 
   size_t write(char* buf, double value, std::string_view format, bool& known) const;
 
+  // en-US, de-DE, invariant: the order of CultureId.
+  static const Culture kTable[3];
+  static std::atomic<const Culture*> current_;
+
   CultureId id_;
   std::string_view name_;
   char decimal_;
   char group_;
 };
+
+inline constexpr Culture Culture::kTable[3] = {
+    Culture(CultureId::en_US, "en-US", '.', ','),
+    Culture(CultureId::de_DE, "de-DE", ',', '.'),
+    Culture(CultureId::invariant, "invariant", '.', ','),
+};
+inline constinit std::atomic<const Culture*> Culture::current_{&Culture::kTable[0]};
 
 // Shortest text that reads back to the same value, in the invariant culture: 6.688314614784526,
 // 1E+20, 1E-05, 0.5. Exponent form when the exponent is below -4 or past both the digit count and

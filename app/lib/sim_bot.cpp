@@ -2,6 +2,8 @@
 #include "app/lib/sim_bot.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <set>
 
 #include "business/BusinessModule.h"
@@ -49,16 +51,6 @@ std::vector<std::string> display_names(const std::vector<engine::Asset*>& assets
   }
   return names;
 }
-
-// One business's state as the formulas read it.
-struct Standing {
-  int32_t owned = 0;
-  float speed = 1;    // SpeedMultiTotal
-  float collect = 1;  // CollectMultiTotal
-  bool has_managers = false;
-  float manager_levels = 0;
-  bool auto_collect = false;
-};
 
 // The managers' levels summed as the payout formula sums them, with `bumped` one level higher.
 float manager_levels(const BusinessModule& b, const UpgradeModule* bumped) {
@@ -184,17 +176,58 @@ void Bot::refresh_modules() {
   paid_in_.clear();
   for (engine::Component* c : world_->components()) {
     if (!c->alive()) continue;
-    if (auto* b = dynamic_cast<BusinessModule*>(c)) {
+    const ModuleKind kind = module_kind(c);
+    if (kind == ModuleKind::Business) {
+      auto* b = dynamic_cast<BusinessModule*>(c);
       businesses_.push_back(b);
       if (b->Business_Profile && b->Business_Profile->Collect_Currency &&
           std::find(paid_in_.begin(), paid_in_.end(), b->Business_Profile->Collect_Currency) ==
               paid_in_.end())
         paid_in_.push_back(b->Business_Profile->Collect_Currency);
-    } else if (auto* u = dynamic_cast<UpgradeModule*>(c)) {
-      upgrades_.push_back(u);
+    } else if (kind == ModuleKind::Upgrade) {
+      upgrades_.push_back(dynamic_cast<UpgradeModule*>(c));
     }
   }
+  business_names_.assign(businesses_.size(), Named{});
+  upgrade_names_.assign(upgrades_.size(), Named{});
   dirty_ = true;
+}
+
+// What a component is depends on its class alone: each class is cast once.
+Bot::ModuleKind Bot::module_kind(engine::Component* c) {
+  const std::type_info* type = &typeid(*c);
+  for (const auto& [t, kind] : kinds_)
+    if (t == type) return kind;
+  const ModuleKind kind = dynamic_cast<BusinessModule*>(c)  ? ModuleKind::Business
+                          : dynamic_cast<UpgradeModule*>(c) ? ModuleKind::Upgrade
+                                                            : ModuleKind::Other;
+  kinds_.emplace_back(type, kind);
+  return kind;
+}
+
+const std::string& Bot::named(std::vector<Named>& cache, size_t i, const engine::Asset* profile,
+                              const std::string* own_name,
+                              const std::map<std::string, std::string>& names) {
+  static const std::string unknown = "?";
+  if (!profile) return unknown;
+  Named& n = cache[i];
+  if (n.profile != profile || n.asset_name != profile->asset_name) {
+    n.profile = profile;
+    n.asset_name = profile->asset_name;
+    auto it = names.find(profile->asset_name);
+    n.mapped = it != names.end() ? &it->second : nullptr;
+  }
+  return n.mapped ? *n.mapped : *own_name;
+}
+
+const std::string& Bot::business_name(size_t i) {
+  const BusinessProfile* p = businesses_[i]->Business_Profile;
+  return named(business_names_, i, p, p ? &p->Name : nullptr, catalogue_.business_names);
+}
+
+const std::string& Bot::upgrade_name(size_t i) {
+  const UpgradeProfile* p = upgrades_[i]->Upgrade_Profile;
+  return named(upgrade_names_, i, p, p ? &p->Name : nullptr, catalogue_.upgrade_names);
 }
 
 bool Bot::zoo_ready() {
@@ -227,45 +260,101 @@ double Bot::cash() const {
   return gm_->Currency.empty() || !gm_->Currency[0] ? 0 : gm_->Currency[0]->Amount;
 }
 
+namespace {
+bool same_bits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool same_cash_inputs(const Standing& a, const Standing& b) {
+  return a.owned == b.owned && same_bits(a.collect, b.collect) &&
+         a.has_managers == b.has_managers && same_bits(a.manager_levels, b.manager_levels);
+}
+
+}  // namespace
+
+// rate() step by step, taking a formula's result from `seen` where its inputs are those of the
+// business's standing: nothing the formulas read changes within a gather.
+double Bot::rate_from(const BusinessProfile& p, const Standing& s, const Seen& seen) const {
+  if (s.owned <= 0) return 0;
+  const float per_second = same_bits(s.speed, seen.standing.speed)
+                               ? seen.per_second
+                               : Calculator::TurnTime(p, s.speed, 1.0f);
+  if (!(per_second > 0)) return 0;
+  const double cash =
+      seen.has_cash && same_cash_inputs(s, seen.standing)
+          ? seen.cash
+          : Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels);
+  const double payout = cash * static_cast<double>(s.collect);
+  const double cycle = 1.0 / static_cast<double>(per_second) + (s.auto_collect ? 0 : hand_delay_);
+  return payout / cycle;
+}
+
+Offer& Bot::add_offer() {
+  if (offer_count_ == offers_.size()) offers_.emplace_back();
+  Offer& o = offers_[offer_count_++];
+  o.kind = Offer::Kind::Business;
+  o.business = nullptr;
+  o.upgrade = nullptr;
+  o.button = nullptr;
+  o.currency = nullptr;
+  o.price = 0;
+  o.total = 0;
+  o.gain = 0;
+  return o;
+}
+
 void Bot::gather() {
-  offers_.clear();
+  offer_count_ = 0;
   dirty_ = false;
-  if (!gm_) return;
+  cheapest_.clear();
+  if (!gm_) {
+    offers_.clear();
+    return;
+  }
   // The business's income now, with the bot's own hand delay: what an offer adds is measured
-  // against it.
-  std::vector<double> now_rate(businesses_.size());
+  // against it. Nothing the game runs comes between these reads, so each business is read once.
+  seen_.resize(businesses_.size());
   for (size_t i = 0; i < businesses_.size(); ++i) {
     const BusinessModule* b = businesses_[i];
-    if (!usable(b)) continue;
-    const Standing s = standing(*b);
-    now_rate[i] = rate(*b->Business_Profile, s, hand_delay_);
-    const float per_second = Calculator::TurnTime(*b->Business_Profile, s.speed, 1.0f);
+    Seen& seen = seen_[i];
+    seen.usable = usable(b);
+    seen.now_rate = 0;
+    if (!seen.usable) continue;
+    const Standing& s = seen.standing = standing(*b);
+    const BusinessProfile& p = *b->Business_Profile;
+    const float per_second = Calculator::TurnTime(p, s.speed, 1.0f);
+    seen.per_second = per_second;
+    seen.has_cash = s.owned > 0 && per_second > 0;
+    if (seen.has_cash)
+      seen.cash =
+          Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels);
+    seen.now_rate = rate_from(p, s, seen);
     if (s.owned > 0 && per_second > 0 &&
         (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
       shortest_cycle_ = 1.0 / static_cast<double>(per_second);
-      shortest_cycle_of_ = catalogue_.business(b->Business_Profile);
+      shortest_cycle_of_ = business_name(i);
     }
   }
 
   for (size_t i = 0; i < businesses_.size(); ++i) {
     BusinessModule* b = businesses_[i];
-    if (!usable(b) || b->OwnedTotal >= 100 || !shown(b->PurchaseButton.get())) continue;
+    if (!seen_[i].usable || b->OwnedTotal >= 100 || !shown(b->PurchaseButton.get())) continue;
     const BusinessProfile& p = *b->Business_Profile;
-    Offer o;
+    Offer& o = add_offer();
     o.kind = Offer::Kind::Business;
     o.business = b;
     o.button = b->PurchaseButton.get();
-    o.name = catalogue_.business(&p);
+    o.name = business_name(i);
     o.currency = b->IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
     o.price = b->IsOwned ? Calculator::CashToUpgrade(*b) : Calculator::CashToPurchase(*b);
     o.total = o.price;
-    Standing next = standing(*b);
+    Standing next = seen_[i].standing;
     ++next.owned;
-    o.gain = rate(p, next, hand_delay_) - now_rate[i];
-    offers_.push_back(o);
+    o.gain = rate_from(p, next, seen_[i]) - seen_[i].now_rate;
   }
 
-  for (UpgradeModule* u : upgrades_) {
+  for (size_t ui = 0; ui < upgrades_.size(); ++ui) {
+    UpgradeModule* u = upgrades_[ui];
     if (!u->alive() || !u->HasLoaded || !u->Upgrade_Profile) continue;
     const UpgradeProfile& p = *u->Upgrade_Profile;
     BusinessModule* b = p.Is_BusinessUpgrade ? u->business_Module.get() : nullptr;
@@ -278,17 +367,17 @@ void Bot::gather() {
     const bool purchasable =
         (!u->IsOwned || p.Can_PurchaseAgain) && shown(u->UpgradePurchaseButton.get());
     if (purchasable) {
-      Offer o;
+      Offer& o = add_offer();
       o.kind = Offer::Kind::Upgrade;
       o.upgrade = u;
       o.button = u->UpgradePurchaseButton.get();
-      o.name = catalogue_.upgrade(&p);
+      o.name = upgrade_name(ui);
       o.currency = p.Purchase_Currency;
       o.price = static_cast<double>(p.Purchase_Cost);
       o.total = o.price;
       if (b_known) {
         // The effect of one more application on its business (the upgrade's effect steps).
-        Standing s = standing(*b);
+        Standing s = seen_[bi].standing;
         const float gs = gm_->GlobalSpeedM, gc = gm_->GlobalCollectM;
         if (raises_speed(p)) s.speed = gs * (u->Speed_Multiplier + b->Speed_Multiplier);
         if (raises_collect(p)) s.collect = gc * (u->Collect_Multiplier + b->Collect_Multiplier);
@@ -301,7 +390,7 @@ void Bot::gather() {
           }
           if (p.Can_AutoCollect) s.auto_collect = true;
         }
-        o.gain = rate(*b->Business_Profile, s, hand_delay_) - now_rate[bi];
+        o.gain = rate_from(*b->Business_Profile, s, seen_[bi]) - seen_[bi].now_rate;
       } else if (!p.Is_BusinessUpgrade) {
         // A global one raises every business.
         const float gs =
@@ -310,41 +399,58 @@ void Bot::gather() {
             raises_collect(p) ? u->Collect_Multiplier + gm_->GlobalCollectM : gm_->GlobalCollectM;
         for (size_t i = 0; i < businesses_.size(); ++i) {
           const BusinessModule* x = businesses_[i];
-          if (!usable(x) || x->OwnedTotal <= 0) continue;
-          Standing s = standing(*x);
+          if (!seen_[i].usable || x->OwnedTotal <= 0) continue;
+          Standing s = seen_[i].standing;
           s.speed = gs * x->Speed_Multiplier;
           s.collect = gc * x->Collect_Multiplier;
-          o.gain += rate(*x->Business_Profile, s, hand_delay_) - now_rate[i];
+          o.gain += rate_from(*x->Business_Profile, s, seen_[i]) - seen_[i].now_rate;
         }
       }
-      offers_.push_back(o);
     }
 
     const bool levelable = p.Can_LevelUp_Upgrade && u->IsOwned && p.Level_Current < p.Level_Max &&
                            shown(u->UpgradeUpgradeButton.get());
     if (levelable) {
-      Offer o;
+      Offer& o = add_offer();
       o.kind = Offer::Kind::UpgradeLevel;
       o.upgrade = u;
       o.button = u->UpgradeUpgradeButton.get();
-      o.name = catalogue_.upgrade(&p);
+      o.name = upgrade_name(ui);
       o.currency = p.Upgrade_Currency;
       o.price = static_cast<double>(p.Upgrade_Cost);
       o.total = o.price * std::max(1, p.Upgrades_ToLevelUp - p.LevelUp_Progress);
       // A level counts in the payout of every business that lists the upgrade as a manager.
       for (size_t i = 0; i < businesses_.size(); ++i) {
         const BusinessModule* x = businesses_[i];
-        if (!usable(x) || x->OwnedTotal <= 0) continue;
+        if (!seen_[i].usable || x->OwnedTotal <= 0) continue;
         bool listed = false;
         for (const auto& m : x->Managers) listed |= m == u;
         if (!listed) continue;
-        Standing s = standing(*x);
+        Standing s = seen_[i].standing;
         s.manager_levels = manager_levels(*x, u);
-        o.gain += rate(*x->Business_Profile, s, hand_delay_) - now_rate[i];
+        o.gain += rate_from(*x->Business_Profile, s, seen_[i]) - seen_[i].now_rate;
       }
-      offers_.push_back(o);
     }
   }
+  offers_.resize(offer_count_);
+
+  for (const Offer& o : offers_) {
+    if (!o.currency || !(o.price == o.price)) continue;  // never affordable
+    auto it = std::find_if(cheapest_.begin(), cheapest_.end(),
+                           [&](const auto& c) { return c.first == o.currency; });
+    if (it == cheapest_.end())
+      cheapest_.emplace_back(o.currency, o.price);
+    else if (o.price < it->second)
+      it->second = o.price;
+  }
+}
+
+bool Bot::any_affordable() const {
+  for (const auto& [currency, price] : cheapest_) {
+    const Morvik::GameCurrency* rec = gm_ ? gm_->FindCurrency(currency) : nullptr;
+    if (rec && rec->Amount >= price) return true;
+  }
+  return false;
 }
 
 bool Bot::affordable(const Offer& o) const {
@@ -352,14 +458,21 @@ bool Bot::affordable(const Offer& o) const {
   return rec && rec->Amount >= o.price;
 }
 
-bool Bot::reachable(const Offer& o) const {
-  return std::find(paid_in_.begin(), paid_in_.end(), o.currency) != paid_in_.end() || affordable(o);
-}
-
 const Offer* Bot::choose_by(Strategy::Kind kind) const {
   const Offer* best = nullptr;
+  // Offers of one currency come in runs; nothing changes the records while choosing.
+  const Morvik::Profile::Currencys* asked = nullptr;
+  const Morvik::GameCurrency* rec = nullptr;
+  bool found = false;
   for (const Offer& o : offers_) {
-    if (!reachable(o)) continue;
+    if (std::find(paid_in_.begin(), paid_in_.end(), o.currency) == paid_in_.end()) {
+      if (!found || o.currency != asked) {
+        asked = o.currency;
+        rec = gm_ ? gm_->FindCurrency(asked) : nullptr;
+        found = true;
+      }
+      if (!(rec && rec->Amount >= o.price)) continue;  // not reachable
+    }
     if (!best) {
       best = &o;
       continue;
@@ -381,15 +494,16 @@ const Offer* Bot::choose_ordered() {
     const OrderStep& step = strategy_.steps[order_step_];
     bool done = false, present = false;
     if (step.kind == OrderStep::Kind::Business) {
-      for (const BusinessModule* b : businesses_)
-        if (usable(b) && catalogue_.business(b->Business_Profile) == step.name) {
+      for (size_t i = 0; i < businesses_.size(); ++i)
+        if (const BusinessModule* b = businesses_[i]; usable(b) && business_name(i) == step.name) {
           present = true;
           done = b->OwnedTotal >= step.target || b->OwnedTotal >= 100;
           break;
         }
     } else {
-      for (const UpgradeModule* u : upgrades_)
-        if (u->alive() && u->HasLoaded && catalogue_.upgrade(u->Upgrade_Profile) == step.name) {
+      for (size_t i = 0; i < upgrades_.size(); ++i)
+        if (const UpgradeModule* u = upgrades_[i];
+            u->alive() && u->HasLoaded && upgrade_name(i) == step.name) {
           const UpgradeProfile& p = *u->Upgrade_Profile;
           present = true;
           if (step.kind == OrderStep::Kind::Upgrade)
@@ -424,7 +538,8 @@ bool Bot::collect() {
   for (BusinessModule* b : businesses_) {
     if (!b->alive() || !b->IsOwned || b->IsAutoCollecting || b->IsInTurn) continue;
     engine::Button* c = b->CollectButton.get();
-    if (c && c->interactable && c->clickable()) any |= c->Click();
+    // Click() takes the press only when the button is clickable.
+    if (c && c->interactable) any |= c->Click();
   }
   return any;
 }
@@ -499,12 +614,7 @@ Bot::Step Bot::decide(double now, Timeline& timeline) {
     gathered_at_ = now;
   }
   // Cash only grows between two looks: nothing affordable now means nothing was since the last.
-  step.nothing_affordable = true;
-  for (const Offer& o : offers_)
-    if (affordable(o)) {
-      step.nothing_affordable = false;
-      break;
-    }
+  step.nothing_affordable = !any_affordable();
   for (int n = 0; n < kMostPurchasesPerLook && !step.nothing_affordable; ++n) {
     if (dirty_) {
       gather();

@@ -2,16 +2,20 @@
 // pressed) and acts only by clicking the buttons a player clicks.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/lib/sim_report.h"
 #include "app/lib/sim_strategy.h"
 
 namespace engine {
+class Asset;
 class Assets;
 class Button;
+class Component;
 class World;
 }  // namespace engine
 
@@ -43,6 +47,16 @@ struct Catalogue {
   std::string upgrade(const Morvik::Profile::UpgradeProfile* p) const;
 };
 
+// One business's state as the payout formulas read it.
+struct Standing {
+  int32_t owned = 0;
+  float speed = 1;    // SpeedMultiTotal
+  float collect = 1;  // CollectMultiTotal
+  bool has_managers = false;
+  float manager_levels = 0;
+  bool auto_collect = false;
+};
+
 // Something the player can buy, now or once it can pay, and the button that buys it.
 struct Offer {
   enum class Kind { Business, Upgrade, UpgradeLevel };
@@ -60,7 +74,8 @@ struct Offer {
 class Bot {
  public:
   // `hand_delay`: how long, on average, a finished cycle waits for the player's click.
-  // `level_up`: whether the bot presses the level-up button when it shows.
+  // `level_up`: whether the bot presses the level-up button when it shows. The catalogue stays
+  // as it was read while the bot lives.
   Bot(Strategy strategy, const Catalogue& catalogue, double hand_delay, bool level_up = true);
 
   // Looks the zoo up again: after a start or restart, or when scenes were added.
@@ -93,12 +108,46 @@ class Bot {
   void refresh_modules();
   bool collect();
   bool affordable(const Offer& o) const;
-  bool reachable(const Offer& o) const;
   const Offer* choose();
   const Offer* choose_by(Strategy::Kind kind) const;
   const Offer* choose_ordered();
   // Clicks the offer's button; records and returns true when the purchase went through.
   bool buy(const Offer& o, double now, Timeline& timeline);
+
+  // Whether some offer is affordable: some currency's record holds its offers' lowest price.
+  bool any_affordable() const;
+  // The catalogue's names of the businesses_ and upgrades_ at index i, looked up again only
+  // when the profile or its asset name changed.
+  const std::string& business_name(size_t i);
+  const std::string& upgrade_name(size_t i);
+  // The next offer slot of a gather; slots keep their name buffers from gather to gather.
+  Offer& add_offer();
+
+  struct Named {
+    const void* profile = nullptr;
+    std::string asset_name;
+    const std::string* mapped = nullptr;  // the catalogue's entry, or null: the profile's Name
+  };
+  const std::string& named(std::vector<Named>& cache, size_t i, const engine::Asset* profile,
+                           const std::string* own_name,
+                           const std::map<std::string, std::string>& names);
+
+  enum class ModuleKind : uint8_t { Other, Business, Upgrade };
+  ModuleKind module_kind(engine::Component* c);
+
+  // A business as one gather reads it; the standing and rate are filled when it is usable.
+  struct Seen {
+    bool usable = false;
+    Standing standing;
+    double now_rate = 0;
+    // The formulas' results for the standing, for offers that leave their inputs as they are.
+    float per_second = 0;
+    bool has_cash = false;
+    double cash = 0;
+  };
+  // rate() of a standing of the business `seen`, reusing its results for unchanged inputs.
+  double rate_from(const Morvik::Profile::BusinessProfile& p, const Standing& s,
+                   const Seen& seen) const;
 
   Strategy strategy_;
   const Catalogue& catalogue_;
@@ -111,6 +160,12 @@ class Bot {
   std::vector<Morvik::UpgradeModule*> upgrades_;
   std::vector<const Morvik::Profile::Currencys*> paid_in_;  // what businesses pay out
   std::vector<Offer> offers_;
+  size_t offer_count_ = 0;
+  // Per currency of the offers, the lowest price that is a number.
+  std::vector<std::pair<const Morvik::Profile::Currencys*, double>> cheapest_;
+  std::vector<Seen> seen_;
+  std::vector<Named> business_names_, upgrade_names_;
+  std::vector<std::pair<const std::type_info*, ModuleKind>> kinds_;
   bool dirty_ = true;
   double gathered_at_ = -1e300;
   size_t order_step_ = 0;

@@ -208,5 +208,55 @@ TEST(NumberFormat, ConvenienceFormUsesCurrentCulture) {
   Culture::set_current(before);
 }
 
+// A kept text must always be the text FormatEveryThirdPower makes for the target asked: walks of
+// slowly growing amounts (the case the kept text is for), jumps across the thousands-steps, the
+// low format's edge, rounding boundaries, culture changes and the end of the table.
+TEST(NumberFormat, ShortTextKeepsOnlyTheSameText) {
+  std::mt19937_64 rng(777);
+  std::uniform_real_distribution<double> log_value(0, 307);
+  std::uniform_real_distribution<double> step(0, 1);
+  std::vector<std::pair<double, CultureId>> targets;
+  for (int walk = 0; walk < 300; ++walk) {
+    double t = std::pow(10.0, log_value(rng));
+    const double grow = std::pow(10.0, -1 - 6 * step(rng));  // relative growth per step
+    for (int n = 0; n < 200; ++n, t += t * grow * step(rng))
+      targets.emplace_back(t, walk % 7 == 0 ? CultureId::de_DE : CultureId::en_US);
+  }
+  for (int k = 2; k < 102; ++k) {
+    const double unit = std::pow(10.0, 3 * k);
+    for (double at : {999.4995, 999.4995000001, 999.5, 1.0, 0.9995, 123.4565, 123.4555})
+      for (double t : {at * unit, std::nextafter(at * unit, 0), std::nextafter(at * unit, kInf)})
+        targets.emplace_back(t, CultureId::en_US);
+  }
+  for (double t : {999999.4, 999999.5, 1e6, 1e6, std::nextafter(1e6, 0), 1.0000004e6, kInf, kInf,
+                   std::nan(""), -5e9, 9.9951e305, 9.9952e305, 1.5e6, 1.5e6})
+    targets.emplace_back(t, CultureId::en_US);
+  targets.emplace_back(1.5e6, CultureId::de_DE);
+  targets.emplace_back(1.5e6, CultureId::en_US);
+
+  for (const auto& [low, fmt] : {std::pair{"N0", "N3"}, {"N2", "N3"}, {"N0", "F1"}, {"N0", "G"}}) {
+    NumberFormat::ShortText kept(low, fmt);
+    for (const auto& [t, id] : targets) {
+      const std::string* text = kept.get(t, Culture::get(id));
+      const auto want = run(t, low, fmt, id);
+      ASSERT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, want)
+          << t << " with (" << low << ", " << fmt << ")";
+    }
+  }
+}
+
+TEST(NumberFormat, ShortTextMakesTextsOnlyWhenNeeded) {
+  NumberFormat::ShortText kept("N0", "N3");
+  const Culture& en = Culture::get(CultureId::en_US);
+  kept.get(1.2344e9, en);
+  const uint64_t made = kept.made();
+  EXPECT_EQ(*kept.get(1.2344e9, en), "1.234 B");
+  EXPECT_EQ(*kept.get(1.23443e9, en), "1.234 B");
+  EXPECT_EQ(kept.made(), made) << "the same text was made again";
+  EXPECT_EQ(*kept.get(1.2356e9, en), "1.236 B");
+  EXPECT_EQ(*kept.get(1.2356e9, Culture::get(CultureId::de_DE)), "1,236 B");
+  EXPECT_EQ(kept.made(), made + 2);
+}
+
 }  // namespace
 }  // namespace Morvik
