@@ -18,9 +18,11 @@ bool Widget::visible() const {
 }
 
 bool Selectable::clickable() const {
-  if (!interactable || !visible()) return false;
+  if (!interactable || !active_and_enabled()) return false;
+  // visible() and the groups' click flags in one walk up the hierarchy.
   for (const Object* o = &object(); o; o = o->parent())
-    if (auto* g = o->get_component<PanelGroup>(); g && (!g->interactable || !g->blocksRaycasts))
+    if (auto* g = o->get_component<PanelGroup>();
+        g && (g->alpha <= 0.001f || !g->interactable || !g->blocksRaycasts))
       return false;
   return true;
 }

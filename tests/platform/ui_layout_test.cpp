@@ -334,3 +334,55 @@ TEST_F(UiLayoutTest, DestroyedWidgetsAreForgotten) {
 }
 
 }  // namespace
+
+// What a player can press: an interactable button on an active object, with no group above it
+// that hides it or takes its clicks.
+TEST_F(UiLayoutTest, ClickableNeedsTheButtonAndEveryGroupAboveIt) {
+  struct Case {
+    const char* what;
+    void (*set)(engine::PanelGroup& outer, engine::PanelGroup& inner, engine::Button& b);
+    bool clickable;
+  };
+  const Case cases[] = {
+      {"plain", [](engine::PanelGroup&, engine::PanelGroup&, engine::Button&) {}, true},
+      {"not interactable",
+       [](engine::PanelGroup&, engine::PanelGroup&, engine::Button& b) { b.interactable = false; },
+       false},
+      {"disabled",
+       [](engine::PanelGroup&, engine::PanelGroup&, engine::Button& b) { b.set_enabled(false); },
+       false},
+      {"hidden object",
+       [](engine::PanelGroup&, engine::PanelGroup& in, engine::Button&) {
+         in.object().SetActive(false);
+       },
+       false},
+      {"outer group faded out",
+       [](engine::PanelGroup& out, engine::PanelGroup&, engine::Button&) { out.alpha = 0; }, false},
+      {"inner group half faded",
+       [](engine::PanelGroup&, engine::PanelGroup& in, engine::Button&) { in.alpha = 0.5f; }, true},
+      {"outer group not interactable",
+       [](engine::PanelGroup& out, engine::PanelGroup&, engine::Button&) {
+         out.interactable = false;
+       },
+       false},
+      {"inner group lets clicks through",
+       [](engine::PanelGroup&, engine::PanelGroup& in, engine::Button&) {
+         in.blocksRaycasts = false;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Object* hud = canvas();
+    auto* outer = widget<engine::PanelGroup>(hud, "Outer", {0, 0, 400, 400});
+    auto* inner = widget<engine::PanelGroup>(&outer->object(), "Inner", {0, 0, 400, 400});
+    auto* button = widget<engine::Button>(&inner->object(), "Button", {0, 0, 100, 40});
+    int clicks = 0;
+    button->onClick.add([&clicks] { ++clicks; });
+    c.set(*outer, *inner, *button);
+    EXPECT_EQ(button->clickable(), c.clickable);
+    EXPECT_EQ(button->Click(), c.clickable);
+    EXPECT_EQ(clicks, c.clickable ? 1 : 0);
+    world->destroy_immediate(hud);
+  }
+}
