@@ -319,23 +319,21 @@ void BusinessModule::CollectCoins() {
 
 // ---- the frame refresh ------------------------------------------------------------------------
 
-void BusinessModule::AskAhead() const {
-  // Only addresses this object holds: a read of another object here would wait for its memory.
+void BusinessModule::ask_ahead() const {
   // The manager's lines are where they were last frame, or are fetched for nothing.
   __builtin_prefetch(Managers.data());
   if (managerAt_) __builtin_prefetch(managerAt_);
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
   if (const engine::Image* timer = TimerSlider.peek()) __builtin_prefetch(timer->fill_address());
-  if (const engine::Button* collect = CollectButton.peek())
-    __builtin_prefetch(&collect->interactable);
-  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
 }
 
 void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
   if (!profile || !HasLoaded) return;
   __builtin_prefetch(&profile->UseCurves);
-  AskAhead();
+  if (const engine::Button* collect = CollectButton.peek())
+    __builtin_prefetch(&collect->interactable);
+  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
   if (!profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {

@@ -104,6 +104,8 @@ class BusinessModule : public engine::Component {
 
  protected:
   void on_frame() override;
+  // Asks for the lines the frame reaches through its managers and its timer.
+  void ask_ahead() const override;
 
  public:
   virtual void AddManager(UpgradeModule* Manager);
@@ -136,8 +138,6 @@ class BusinessModule : public engine::Component {
   void AddIcon(engine::Object* root, const std::string& sprite);
   // The cycle step of UpdateFiller with the step already worked out for this frame.
   void Fill(float turnStep);
-  // Asks for the memory the frame reads from other objects, so that the fetches overlap.
-  void AskAhead() const;
   void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
   void RefreshCounters(const void* culture);
   void ShowUnusable();

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <unordered_map>
 
 #include "platform/audio.h"
 #include "platform/event.h"
 #include "platform/host.h"
+#include "platform/json_documents.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -18,27 +19,62 @@ namespace engine {
 
 // What a loader needs while it reads one file.
 struct LoadContext {
-  LoadContext(Host& h, Assets& a) : host(h), assets(a) {}
+  LoadContext(Host& h, Assets& a) : host(h), assets(a) {
+    where_.reserve(192);
+    marks_.reserve(16);
+  }
   Host& host;
   Assets& assets;
   World* world = nullptr;
   std::string file;
-  std::vector<std::string> places;
   std::vector<std::function<void()>> fixups;
-  std::map<std::string, Object*> batch;  // authored path -> object of this load
+  std::unordered_map<std::string, Object*> batch;  // authored path -> object of this load
 
-  std::string place() const {
-    std::string out;
-    for (const auto& p : places) {
-      if (!out.empty() && p[0] != '[' && p[0] != ':') out += '.';
-      out += p;
-    }
-    return out;
+  // The places entered, joined: "Root/Panel:Text.fontSize[2]".
+  const std::string& place() const { return where_; }
+  // Enters a place named by the two parts together.
+  void push(std::string_view a, std::string_view b = {}) {
+    marks_.push_back(where_.size());
+    const char first = !a.empty() ? a[0] : !b.empty() ? b[0] : '\0';
+    if (!where_.empty() && first != '[' && first != ':') where_ += '.';
+    where_ += a;
+    where_ += b;
   }
+  void pop() {
+    if (marks_.empty()) return;
+    where_.resize(marks_.back());
+    marks_.pop_back();
+  }
+  // Leaves every place and enters `p` alone.
+  void reset_place(std::string_view p) {
+    where_.assign(p);
+    marks_.assign(1, 0);
+  }
+  struct SavedPlace {
+    std::string where;
+    std::vector<size_t> marks;
+  };
+  SavedPlace save_place() const { return {where_, marks_}; }
+  void restore_place(SavedPlace s) {
+    where_ = std::move(s.where);
+    marks_ = std::move(s.marks);
+  }
+
   void error(std::string_view why) {
     assets.count_error();
-    host.log.error(file + ": " + place() + ": " + std::string(why));
+    std::string line;
+    line.reserve(file.size() + where_.size() + why.size() + 4);
+    line += file;
+    line += ": ";
+    line += where_;
+    line += ": ";
+    line += why;
+    host.log.error(line);
   }
+
+ private:
+  std::string where_;
+  std::vector<size_t> marks_;  // where_'s length before each place entered
 };
 
 void load_error(LoadContext& ctx, std::string_view why) {
@@ -52,10 +88,10 @@ Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx
 }
 
 void load_push(LoadContext& ctx, std::string_view place) {
-  ctx.places.emplace_back(place);
+  ctx.push(place);
 }
 void load_pop(LoadContext& ctx) {
-  if (!ctx.places.empty()) ctx.places.pop_back();
+  ctx.pop();
 }
 
 namespace {
@@ -87,21 +123,22 @@ void load_object_ref(const Json& j, std::function<void(Object*)> assign, LoadCon
     ctx.error("expected the path of a scene object");
     return;
   }
-  std::string text = j.get<std::string>();
+  const std::string& text = j.get_ref<const std::string&>();
   std::string path = text.substr(0, text.find(':'));
   std::string place = ctx.place();
   LoadContext* c = &ctx;
-  ctx.fixups.push_back([c, path, place, assign = std::move(assign)] {
-    Object* o = resolve_path(*c, path);
-    if (!o) {
-      c->assets.count_error();
-      c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
-    }
-    auto saved = c->places;
-    c->places = {place};
-    assign(o);
-    c->places = saved;
-  });
+  ctx.fixups.push_back(
+      [c, path = std::move(path), place = std::move(place), assign = std::move(assign)] {
+        Object* o = resolve_path(*c, path);
+        if (!o) {
+          c->assets.count_error();
+          c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
+        }
+        auto saved = c->save_place();
+        c->reset_place(place);
+        assign(o);
+        c->restore_place(std::move(saved));
+      });
 }
 
 void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asset*)> assign,
@@ -114,14 +151,15 @@ void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asse
   std::string place = ctx.place();
   LoadContext* c = &ctx;
   const TypeInfo* t = &type;
-  ctx.fixups.push_back([c, name, place, t, assign = std::move(assign)] {
-    Asset* a = c->assets.find(*t, name);
-    if (!a) {
-      c->assets.count_error();
-      c->host.log.error(c->file + ": " + place + ": no " + t->name + " named '" + name + "'");
-    }
-    assign(a);
-  });
+  ctx.fixups.push_back(
+      [c, name = std::move(name), place = std::move(place), t, assign = std::move(assign)] {
+        Asset* a = c->assets.find(*t, name);
+        if (!a) {
+          c->assets.count_error();
+          c->host.log.error(c->file + ": " + place + ": no " + t->name + " named '" + name + "'");
+        }
+        assign(a);
+      });
 }
 
 void load_event(const Json& j, Event& e, LoadContext& ctx) {
@@ -146,7 +184,9 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
     std::string place = ctx.place();
     LoadContext* c = &ctx;
     Event* ev = &e;
-    ctx.fixups.push_back([c, ev, path, comp, method, args, place] {
+    ctx.fixups.push_back([c, ev, path = std::move(path), comp = std::move(comp),
+                          method = std::move(method), args = std::move(args),
+                          place = std::move(place)] {
       Object* o = resolve_path(*c, path);
       AuthoredListener al;
       al.method = method;
@@ -209,30 +249,19 @@ const TypeInfo& AudioClip::static_type() {
 Assets::Assets(Host& host, std::string data_dir) : host_(host), data_dir_(std::move(data_dir)) {}
 Assets::~Assets() = default;
 
-bool Assets::read_json(const std::string& path, Json& out) {
-  std::ifstream in(path);
-  if (!in) {
+std::shared_ptr<const Json> Assets::read_json(const std::string& path) {
+  JsonDocuments::Result r = JsonDocuments::shared().read(path);
+  if (r.status == JsonDocuments::Status::Unreadable) {
     ++errors_;
     host_.log.error(path + ": cannot be read");
-    return false;
+    return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = Json::parse(ss.str(), nullptr, false, true);
-  if (out.is_discarded()) {
-    // Parse again with exceptions to get the place of the fault.
-    std::string why = "malformed JSON";
-    try {
-      Json probe = Json::parse(ss.str(), nullptr, true, true);
-      (void)probe;
-    } catch (const std::exception& e) {
-      why = e.what();
-    }
+  if (r.status == JsonDocuments::Status::Malformed) {
     ++errors_;
-    host_.log.error(path + ": " + why);
-    return false;
+    host_.log.error(path + ": " + r.why);
+    return nullptr;
   }
-  return true;
+  return std::move(r.doc);
 }
 
 namespace {
@@ -286,20 +315,24 @@ bool Assets::load_all() {
 
   struct Pending {
     Asset* asset;
-    Json json;
+    const Json* json;  // inside one of `docs`
     std::string file;
   };
   std::vector<Pending> pending;
+  std::vector<std::shared_ptr<const Json>> docs;
   for (auto& f : files) {
-    Json j;
-    if (!read_json(f.string(), j)) continue;
-    if (!j.is_object() || !j.contains("assets") || !j["assets"].is_array()) {
+    std::shared_ptr<const Json> doc = read_json(f.string());
+    if (!doc) continue;
+    const Json& j = *doc;
+    docs.push_back(doc);
+    auto list = j.is_object() ? j.find("assets") : j.end();
+    if (list == j.end() || !list->is_array()) {
       ++errors_;
       host_.log.error(f.string() + ": expected {\"assets\": [...]}");
       continue;
     }
-    for (size_t k = 0; k < j["assets"].size(); ++k) {
-      const Json& a = j["assets"][k];
+    for (size_t k = 0; k < list->size(); ++k) {
+      const Json& a = (*list)[k];
       std::string where = f.string() + ": assets[" + std::to_string(k) + "]";
       if (!a.is_object() || !a.contains("type") || !a["type"].is_string() || !a.contains("name") ||
           !a["name"].is_string()) {
@@ -307,10 +340,11 @@ bool Assets::load_all() {
         host_.log.error(where + ": an asset needs a \"type\" and a \"name\"");
         continue;
       }
-      const TypeInfo* t = TypeRegistry::instance().find(a["type"].get<std::string>());
+      const std::string& type_name = a["type"].get_ref<const std::string&>();
+      const TypeInfo* t = TypeRegistry::instance().find(type_name);
       if (!t || !t->create_asset) {
         ++errors_;
-        host_.log.error(where + ": unknown profile type '" + a["type"].get<std::string>() + "'");
+        host_.log.error(where + ": unknown profile type '" + type_name + "'");
         continue;
       }
       std::string name = a["name"].get<std::string>();
@@ -323,7 +357,7 @@ bool Assets::load_all() {
       std::unique_ptr<Asset> asset(t->create_asset());
       asset->asset_name = name;
       asset->asset_file = f.string();
-      pending.push_back({asset.get(), a, f.string()});
+      pending.push_back({asset.get(), &a, f.string()});
       assets_.push_back(std::move(asset));
     }
   }
@@ -332,9 +366,9 @@ bool Assets::load_all() {
   for (auto& p : pending) {
     auto ctx = std::make_unique<LoadContext>(host_, *this);
     ctx->file = p.file;
-    ctx->places = {p.asset->asset_name};
+    ctx->reset_place(p.asset->asset_name);
     const TypeInfo& t = p.asset->type_info();
-    for (auto it = p.json.begin(); it != p.json.end(); ++it) {
+    for (auto it = p.json->begin(); it != p.json->end(); ++it) {
       if (it.key() == "type" || it.key() == "name") continue;
       const FieldInfo* f = t.field(it.key());
       if (!f) {
@@ -388,27 +422,64 @@ bool Assets::valid_scene_name(std::string_view name, std::string* why) const {
 }
 
 namespace {
-void apply_object_keys(Object* o, const Json& j, LoadContext& ctx);
+using namespace std::string_view_literals;
+
+// The member `key` of the JSON object `j`, or null.
+const Json* member(const Json& j, std::string_view key) {
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+// The keys of a scene object that are not plain settings of the object.
+struct ObjectKeys {
+  const Json* name = nullptr;
+  const Json* tmpl = nullptr;
+  const Json* children = nullptr;
+  const Json* components = nullptr;
+  const Json* patch = nullptr;
+  bool settings = false;  // any other key: tag, active, position... or an unknown one
+
+  explicit ObjectKeys(const Json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string_view k = it.key();
+      const Json* v = &it.value();
+      if (k == "name"sv)
+        name = v;
+      else if (k == "template"sv)
+        tmpl = v;
+      else if (k == "children"sv)
+        children = v;
+      else if (k == "components"sv)
+        components = v;
+      else if (k == "patch"sv)
+        patch = v;
+      else
+        settings = true;
+    }
+  }
+};
 
 void load_components(Object* o, const Json& list, LoadContext& ctx) {
   if (!list.is_array()) {
     ctx.error("\"components\" must be a list");
     return;
   }
+  const TypeRegistry& types = TypeRegistry::instance();
   for (size_t k = 0; k < list.size(); ++k) {
     const Json& c = list[k];
-    load_push(ctx, ":" + (c.is_object() && c.contains("type") && c["type"].is_string()
-                              ? c["type"].get<std::string>()
-                              : "[" + std::to_string(k) + "]"));
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+    const Json* type_j = c.is_object() ? member(c, "type"sv) : nullptr;
+    if (!type_j || !type_j->is_string()) {
+      ctx.push(":[", std::to_string(k) + "]");
       ctx.error("a component needs a \"type\"");
-      load_pop(ctx);
+      ctx.pop();
       continue;
     }
-    const TypeInfo* t = TypeRegistry::instance().find(c["type"].get<std::string>());
+    const std::string& type_name = type_j->get_ref<const std::string&>();
+    ctx.push(":", type_name);
+    const TypeInfo* t = types.find(type_name);
     if (!t || !t->create_component) {
-      ctx.error("unknown component type '" + c["type"].get<std::string>() + "'");
-      load_pop(ctx);
+      ctx.error("unknown component type '" + type_name + "'");
+      ctx.pop();
       continue;
     }
     // An entry for a component the object already has (from its template) changes that one.
@@ -416,19 +487,20 @@ void load_components(Object* o, const Json& list, LoadContext& ctx) {
     if (!comp || comp->type_info().name != t->name)
       comp = o->add_component(std::unique_ptr<Component>(t->create_component()));
     for (auto it = c.begin(); it != c.end(); ++it) {
-      if (it.key() == "type") continue;
-      if (it.key() == "enabled" && it.value().is_boolean()) {
+      const std::string& key = it.key();
+      if (std::string_view(key) == "type"sv) continue;
+      if (std::string_view(key) == "enabled"sv && it.value().is_boolean()) {
         comp->set_enabled(it.value().get<bool>());
         continue;
       }
-      const FieldInfo* f = t->field(it.key());
+      const FieldInfo* f = t->field(key);
       if (!f) {
-        ctx.error("unknown field '" + it.key() + "' of " + t->name);
+        ctx.error("unknown field '" + key + "' of " + t->name);
         continue;
       }
       f->load(comp, it.value(), ctx);
     }
-    load_pop(ctx);
+    ctx.pop();
   }
 }
 
@@ -443,36 +515,52 @@ bool read_vec3(const Json& j, Vec3& out) {
 Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
                     LoadContext& ctx);
 
-void apply_object_keys(Object* o, const Json& j, LoadContext& ctx) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "name" || k == "template" || k == "children" || k == "components" || k == "patch")
-      continue;
-    if (k == "tag") {
-      if (v.is_string())
-        o->tag = v.get<std::string>();
-      else
-        ctx.error("\"tag\" must be a text");
-    } else if (k == "active") {
-      if (v.is_boolean())
-        o->SetActive(v.get<bool>());
-      else
-        ctx.error("\"active\" must be true or false");
-    } else if (k == "position" || k == "rotation" || k == "scale") {
-      Vec3 x;
-      if (!read_vec3(v, x)) {
-        ctx.error("\"" + k + "\" must be a list of three numbers");
+// The settings of `j` in key order, then its components.
+void apply_object_keys(Object* o, const Json& j, const ObjectKeys& keys, LoadContext& ctx) {
+  if (keys.settings)
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const std::string_view kv = k;
+      const Json& v = it.value();
+      if (kv == "name"sv || kv == "template"sv || kv == "children"sv || kv == "components"sv ||
+          kv == "patch"sv)
         continue;
+      if (kv == "tag"sv) {
+        if (v.is_string())
+          o->tag = v.get<std::string>();
+        else
+          ctx.error("\"tag\" must be a text");
+      } else if (kv == "active"sv) {
+        if (v.is_boolean())
+          o->SetActive(v.get<bool>());
+        else
+          ctx.error("\"active\" must be true or false");
+      } else if (kv == "position"sv || kv == "rotation"sv || kv == "scale"sv) {
+        Vec3 x;
+        if (!read_vec3(v, x)) {
+          ctx.error("\"" + k + "\" must be a list of three numbers");
+          continue;
+        }
+        (kv == "position"sv   ? o->transform.position
+         : kv == "rotation"sv ? o->transform.rotation
+                              : o->transform.scale) = x;
+      } else {
+        ctx.error("unknown key '" + k + "' of a scene object");
       }
-      (k == "position"   ? o->transform.position
-       : k == "rotation" ? o->transform.rotation
-                         : o->transform.scale) = x;
-    } else {
-      ctx.error("unknown key '" + k + "' of a scene object");
     }
+  if (keys.components) load_components(o, *keys.components, ctx);
+}
+
+// Makes the objects of a template instance reachable by their authored paths.
+void index_instance(LoadContext& ctx, Object* x, std::string& path) {
+  ctx.batch[path] = x;
+  const size_t len = path.size();
+  for (Object* ch : x->children()) {
+    path += '/';
+    path += ch->name();
+    index_instance(ctx, ch, path);
+    path.resize(len);
   }
-  if (j.contains("components")) load_components(o, j["components"], ctx);
 }
 
 Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
@@ -481,41 +569,50 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     ctx.error("a scene object must be a JSON object");
     return nullptr;
   }
-  std::string name =
-      j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
-  std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-  load_push(ctx, path.empty() ? "(unnamed)" : path);
-  Object* o = nullptr;
-  if (j.contains("template")) {
-    if (!j["template"].is_string()) {
-      ctx.error("\"template\" must be a template name");
-      load_pop(ctx);
-      return nullptr;
-    }
-    o = ctx.assets.instantiate_json(w, Json(), parent, j["template"].get<std::string>());
-    if (!o) {
-      ctx.error("no template named '" + j["template"].get<std::string>() + "'");
-      load_pop(ctx);
-      return nullptr;
-    }
-    if (!name.empty()) o->set_name(name);
-    // The instance's objects are reachable by this path for later references.
-    std::function<void(Object*, const std::string&)> index = [&](Object* x, const std::string& p) {
-      ctx.batch[p] = x;
-      for (Object* ch : x->children()) index(ch, p + "/" + ch->name());
-    };
-    index(o, path.empty() ? o->name() : path);
-    if (path.empty()) path = o->name();
+  const ObjectKeys keys(j);
+  std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>() : "";
+  std::string path;
+  if (parent_path.empty()) {
+    path = name;
   } else {
-    o = w.create_object(name, parent);
-    ctx.batch[path] = o;
+    path.reserve(parent_path.size() + 1 + name.size());
+    path += parent_path;
+    path += '/';
+    path += name;
   }
-  apply_object_keys(o, j, ctx);
-  if (j.contains("patch")) {
-    if (!j["patch"].is_object())
+  ctx.push(path.empty() ? "(unnamed)"sv : std::string_view(path));
+  Object* o = nullptr;
+  const std::string* here = &path;  // this object's authored path
+  if (keys.tmpl) {
+    if (!keys.tmpl->is_string()) {
+      ctx.error("\"template\" must be a template name");
+      ctx.pop();
+      return nullptr;
+    }
+    const std::string& tmpl_name = keys.tmpl->get_ref<const std::string&>();
+    o = ctx.assets.instantiate_template(w, tmpl_name, parent);
+    if (!o) {
+      ctx.error("no template named '" + tmpl_name + "'");
+      ctx.pop();
+      return nullptr;
+    }
+    if (!name.empty()) o->set_name(std::move(name));
+    // The instance's objects are reachable by this path for later references.
+    if (path.empty()) path = o->name();
+    index_instance(ctx, o, path);
+  } else {
+    o = w.create_object(std::move(name), parent);
+    // The batch keeps the path; its nodes stay put, so the key names this object's children.
+    auto [at, added] = ctx.batch.try_emplace(std::move(path), o);
+    if (!added) at->second = o;
+    here = &at->first;
+  }
+  apply_object_keys(o, j, keys, ctx);
+  if (keys.patch) {
+    if (!keys.patch->is_object())
       ctx.error("\"patch\" must map child paths to changes");
     else
-      for (auto it = j["patch"].begin(); it != j["patch"].end(); ++it) {
+      for (auto it = keys.patch->begin(); it != keys.patch->end(); ++it) {
         Object* target = o;
         std::string_view rest = it.key();
         while (target && !rest.empty()) {
@@ -527,63 +624,71 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
           ctx.error("patch: no child '" + it.key() + "'");
           continue;
         }
-        load_push(ctx, "patch " + it.key());
+        ctx.push("patch ", it.key());
         if (it.value().is_object())
-          apply_object_keys(target, it.value(), ctx);
+          apply_object_keys(target, it.value(), ObjectKeys(it.value()), ctx);
         else
           ctx.error("a patch must be an object");
-        load_pop(ctx);
+        ctx.pop();
       }
   }
-  if (j.contains("children")) {
-    if (!j["children"].is_array())
+  if (keys.children) {
+    if (!keys.children->is_array())
       ctx.error("\"children\" must be a list");
     else
-      for (const auto& ch : j["children"]) create_tree(w, ch, o, path, ctx);
+      for (const auto& ch : *keys.children) create_tree(w, ch, o, *here, ctx);
   }
-  load_pop(ctx);
+  ctx.pop();
   return o;
 }
 }  // namespace
 
-Object* Assets::instantiate_json(World& w, const Json& object, Object* parent,
-                                 const std::string& name) {
-  // With an empty object: instantiate the template `name`.
-  const Json* src = &object;
-  std::string file = "template " + name;
-  if (object.is_null()) {
-    auto it = templates_.find(name);
-    if (it == templates_.end()) {
-      if (name.empty() || name.find('/') != std::string::npos ||
-          name.find("..") != std::string::npos)
-        return nullptr;
-      Json j;
-      std::string path = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
-      std::error_code ec;
-      if (!fs::is_regular_file(path, ec) || !read_json(path, j)) return nullptr;
-      if (!j.is_object() || !j.contains("object")) {
-        ++errors_;
-        host_.log.error(path + ": expected {\"object\": {...}}");
-        return nullptr;
-      }
-      it = templates_.emplace(name, j["object"]).first;
-    }
-    src = &it->second;
-    file = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
+const Assets::Template* Assets::find_template(const std::string& name) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return &it->second;
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    return nullptr;
+  std::string path = (fs::path(data_dir_) / "templates" / (name + ".json")).string();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return nullptr;
+  std::shared_ptr<const Json> doc = read_json(path);
+  if (!doc) return nullptr;
+  const Json* object = doc->is_object() ? member(*doc, "object"sv) : nullptr;
+  if (!object) {
+    ++errors_;
+    host_.log.error(path + ": expected {\"object\": {...}}");
+    return nullptr;
   }
+  return &templates_.emplace(name, Template{std::move(doc), object, std::move(path)}).first->second;
+}
+
+Object* Assets::instantiate_tree(World& w, const Json& object, Object* parent,
+                                 const std::string& file) {
   LoadContext ctx(host_, *this);
   ctx.world = &w;
   ctx.file = file;
   w.begin_batch(w.in_batch() ? std::string() : w.active_scene());
-  Object* o = create_tree(w, *src, parent, "", ctx);
+  Object* o = create_tree(w, object, parent, "", ctx);
   for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
   w.end_batch();
   return o;
 }
 
+Object* Assets::instantiate_template(World& w, const std::string& name, Object* parent) {
+  const Template* t = find_template(name);
+  return t ? instantiate_tree(w, *t->object, parent, t->file) : nullptr;
+}
+
+Object* Assets::instantiate_json(World& w, const Json& object, Object* parent,
+                                 const std::string& name) {
+  // With an empty object: instantiate the template `name`.
+  if (object.is_null()) return instantiate_template(w, name, parent);
+  return instantiate_tree(w, object, parent, "template " + name);
+}
+
 Object* Assets::instantiate(World& w, const TemplateRef& t, Object* parent) {
   if (t.name.empty()) return nullptr;
-  Object* o = instantiate_json(w, Json(), parent, t.name);
+  Object* o = instantiate_template(w, t.name, parent);
   if (!o) host_.log.error("Assets:  -No template named '" + t.name + "'");
   return o;
 }
@@ -598,12 +703,13 @@ bool Assets::load_scene_file(World& w, const std::string& name) {
     return false;
   }
   std::string path = (fs::path(data_dir_) / "scenes" / (name + ".json")).string();
-  Json j;
-  if (!read_json(path, j)) {
+  std::shared_ptr<const Json> doc = read_json(path);
+  if (!doc) {
     scene_failed_ = true;
     return false;
   }
-  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+  const Json* objects = doc->is_object() ? member(*doc, "objects"sv) : nullptr;
+  if (!objects || !objects->is_array()) {
     ++errors_;
     host_.log.error(path + ": expected {\"objects\": [...]}");
     scene_failed_ = true;
@@ -613,7 +719,7 @@ bool Assets::load_scene_file(World& w, const std::string& name) {
   ctx.world = &w;
   ctx.file = path;
   w.begin_batch(name);
-  for (const auto& o : j["objects"]) create_tree(w, o, nullptr, "", ctx);
+  for (const auto& o : *objects) create_tree(w, o, nullptr, "", ctx);
   for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
   w.end_batch();
   return true;

@@ -78,6 +78,8 @@ class Assets {
   bool add_scene(World& w, const std::string& name);   // added to the running world
   Object* instantiate(World& w, const TemplateRef& t, Object* parent);
   Object* instantiate_json(World& w, const Json& object, Object* parent, const std::string& file);
+  // The template `name` under `parent`; null when there is no such template.
+  Object* instantiate_template(World& w, const std::string& name, Object* parent);
 
   // Set when the last scene could not be read at all (not for errors inside it).
   bool scene_failed() const { return scene_failed_; }
@@ -85,13 +87,22 @@ class Assets {
   void count_error() { ++errors_; }
 
  private:
-  bool read_json(const std::string& path, Json& out);
+  // A template read once per assets: its document, the object in it and the file's path.
+  struct Template {
+    std::shared_ptr<const Json> doc;
+    const Json* object;
+    std::string file;
+  };
+  // The parsed file, or null with the error logged and counted.
+  std::shared_ptr<const Json> read_json(const std::string& path);
+  const Template* find_template(const std::string& name);
+  Object* instantiate_tree(World& w, const Json& object, Object* parent, const std::string& file);
   bool load_scene_file(World& w, const std::string& name);
 
   Host& host_;
   std::string data_dir_;
   std::vector<std::unique_ptr<Asset>> assets_;
-  std::map<std::string, Json> templates_;
+  std::map<std::string, Template> templates_;
   bool scene_failed_ = false;
   int errors_ = 0;
 };

@@ -10,10 +10,17 @@
 
 namespace engine {
 
+namespace {
+// Length and first letter rule out most names before a full compare.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+}  // namespace
+
 const FieldInfo* TypeInfo::field(std::string_view n) const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& f : t->fields)
-      if (f.name == n) return &f;
+      if (SameName(f.name, n)) return &f;
   return nullptr;
 }
 
@@ -43,7 +50,7 @@ void TypeRegistry::add(const TypeInfo& type) {
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
   for (auto* t : types_)
-    if (t->name == name) return t;
+    if (SameName(t->name, name)) return t;
   return nullptr;
 }
 

@@ -281,6 +281,7 @@ void World::step(float dt) {
   walk_end_ = frame_list_.size();
   for (walk_at_ = 0; walk_at_ < walk_end_;) {
     if (walk_at_ + 2 < walk_end_) __builtin_prefetch(frame_list_[walk_at_ + 2]);  // next read
+    if (walk_at_ + 1 < walk_end_) frame_list_[walk_at_ + 1]->ask_ahead();
     Component* c = frame_list_[walk_at_];
     bool leave = !c->active_and_enabled();
     if (!leave && c->started_) {

@@ -98,4 +98,42 @@ TEST_F(AssetsTest, AdditiveLoadCompletesOverFollowingFrames) {
   EXPECT_NE(world->find_object("E"), nullptr);
 }
 
+TEST_F(AssetsTest, EveryLoadSeesTheFilesAsTheyAreOnDiskNow) {
+  // A scene is read again at each load, bad or good; a template once per assets, so a fresh
+  // assets (a restart) sees its edits.
+  write("templates/Label.json",
+        R"({"object": {"name": "Label", "components": [{"type": "Text", "text": "one"}]}})");
+  write("scenes/S.json", R"({"objects": [{"name": "A"}, {"template": "Label"}]})");
+  ASSERT_TRUE(host.assets->load_all());
+  auto label_text = [&] {
+    engine::Object* label = world->find_object("Label");
+    return label ? label->get_component<engine::Text>()->text : std::string("(none)");
+  };
+  world->load_scene_now("S");
+  EXPECT_NE(world->find_object("A"), nullptr);
+  EXPECT_EQ(label_text(), "one");
+
+  write("scenes/S.json", R"({"objects": [{"name": "B"}, {"template": "Label"}]})");
+  write("templates/Label.json",
+        R"({"object": {"name": "Label", "components": [{"type": "Text", "text": "two"}]}})");
+  world->load_scene_now("S");
+  EXPECT_EQ(world->find_object("A"), nullptr);
+  EXPECT_NE(world->find_object("B"), nullptr);
+  EXPECT_EQ(label_text(), "one");
+
+  write("scenes/S.json", R"({"objects": [ {"name": )");
+  for (int i = 1; i <= 2; ++i) {
+    world->load_scene_now("S");
+    EXPECT_TRUE(host.assets->scene_failed());
+    EXPECT_EQ(host.assets->error_count(), i);
+  }
+
+  write("scenes/S.json", R"({"objects": [{"name": "B"}, {"template": "Label"}]})");
+  host.assets = std::make_unique<engine::Assets>(host, dir.string());
+  ASSERT_TRUE(host.assets->load_all());
+  world->load_scene_now("S");
+  EXPECT_FALSE(host.assets->scene_failed());
+  EXPECT_EQ(label_text(), "two");
+}
+
 }  // namespace
