@@ -325,15 +325,15 @@ void BusinessModule::ask_ahead() const {
   if (managerAt_) __builtin_prefetch(managerAt_);
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
   if (const engine::Image* timer = TimerSlider.peek()) __builtin_prefetch(timer->fill_address());
+  if (const engine::Button* collect = CollectButton.peek())
+    __builtin_prefetch(&collect->interactable);
+  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
+  if (Business_Profile) __builtin_prefetch(&Business_Profile->UseCurves);
 }
 
 void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
   if (!profile || !HasLoaded) return;
-  __builtin_prefetch(&profile->UseCurves);
-  if (const engine::Button* collect = CollectButton.peek())
-    __builtin_prefetch(&collect->interactable);
-  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
   if (!profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {

@@ -47,12 +47,11 @@ class BusinessModule : public engine::Component {
   std::vector<engine::Ref<UpgradeModule>> Managers;
 
  private:
-  // The frame's own state, next to the fields above.
+  // The frame's own state, next to the fields above, in as few cache lines as it fits.
   // Where the first manager and its level were last frame.
   const void* managerAt_ = nullptr;
   const void* managerLevelAt_ = nullptr;
-  BusinessEconomy economy_;
-  CurrencyRecord priceRecord_, payoutRecord_;
+  engine::Ref<GameManager> m_gameManager;
   // What the labels were last brought up to date with. While the figures, the payout state and
   // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
   // lost its target, the labels are not looked at again.
@@ -65,7 +64,9 @@ class BusinessModule : public engine::Component {
     uint32_t state = 0;  // the payout state, whether priced and paid, and set at all
   };
   LabelsSeen labelsSeen_;
-  engine::Ref<GameManager> m_gameManager;
+  CurrencyRecord priceRecord_;
+  BusinessEconomy economy_;      // ends with what it reads only without curves
+  CurrencyRecord payoutRecord_;  // needed only when the payout's currency is not the price's
 
  public:
   // Read only when the labels are brought up to date.
