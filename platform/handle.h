@@ -97,7 +97,7 @@ class Ref {
   }
   // The common read is one compare with the death count; a null handle never saw a target alive,
   // so it takes the slow path.
-  T* get() const {
+  [[gnu::always_inline]] T* get() const {
     if (seen_alive_ == Deaths::count()) [[likely]]
       return ptr_;
     return get_slow();
