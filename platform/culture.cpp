@@ -468,7 +468,7 @@ void Culture::append_fixed(std::string& out, double value, int decimals, bool gr
     char tmp[kFixedRoom + kSuffixRoom];
     char* end = tmp + kFixedRoom;
     const char* first = put_fixed_u64(end, n, decimals, value < 0 && n != 0, decimal_, group);
-    std::memcpy(end, suffix.data(), suffix.size());
+    if (!suffix.empty()) std::memcpy(end, suffix.data(), suffix.size());
     out.append(first, static_cast<size_t>(end - first) + suffix.size());
     return;
   }
