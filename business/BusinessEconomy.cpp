@@ -2,7 +2,6 @@
 #include "business/BusinessEconomy.h"
 
 #include <bit>
-#include <cstring>
 
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"

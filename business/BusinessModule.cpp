@@ -83,6 +83,11 @@ const void* CurrentCulture() {
   return &engine::Culture::current();
 }
 
+// Label edits, relinks and deaths added up (see LabelsSeen::events).
+uint64_t LabelEvents() {
+  return engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count();
+}
+
 }  // namespace
 
 // ---- look-ups ---------------------------------------------------------------------------------
@@ -333,8 +338,7 @@ void BusinessModule::ask_ahead() const {
 
 void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
-  if (!profile || !HasLoaded) return;
-  if (!profile->Usable()) return;
+  if (!profile || !HasLoaded || !profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
   if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
     const bool want = IsOwned && !IsAutoCollecting;
@@ -371,18 +375,14 @@ void BusinessModule::on_frame() {
                             : IsInTurn       ? PayoutState::Working
                                              : PayoutState::Ready;
   const void* culture = CurrentCulture();
-  const uint64_t events =
-      engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count();
   const uint32_t shown =
       static_cast<uint32_t>(state) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0) | 0x400u;
   LabelsSeen& seen = labelsSeen_;
-  if (seen.figures != figures.serial || seen.events != events || seen.state != shown ||
+  if (seen.figures != figures.serial || seen.events != LabelEvents() || seen.state != shown ||
       seen.culture != culture) {
     if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
     RefreshCounters(culture);
-    seen = LabelsSeen{figures.serial,
-                      engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count(),
-                      culture, shown};
+    seen = LabelsSeen{figures.serial, LabelEvents(), culture, shown};
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures.turnStep);
 }
