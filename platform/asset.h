@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/handle.h"
+#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ struct TypeInfo;
 
 class Asset : public Trackable {
  public:
+  ENGINE_POOLED_ALLOCATION
   virtual const TypeInfo& type_info() const = 0;
   // Runs once the asset's fields and references are loaded.
   virtual void on_loaded() {}

@@ -8,6 +8,7 @@
 #include "platform/handle.h"
 #include "platform/routine.h"
 #include "platform/scheduler.h"
+#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ struct TypeInfo;
 
 class Component : public Trackable {
  public:
+  ENGINE_POOLED_ALLOCATION
   ~Component() override = default;
 
   static const TypeInfo& static_type();

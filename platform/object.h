@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct Transform {
 
 class Object : public Trackable {
  public:
+  ENGINE_POOLED_ALLOCATION
   static const TypeInfo& static_type();
 
   const std::string& name() const { return name_; }
