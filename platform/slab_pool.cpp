@@ -89,11 +89,15 @@ Pools& pools() {
   return *p;
 }
 
-size_t SlotFor(size_t size) { return (size + kLine - 1) / kLine * kLine; }
+size_t SlotFor(size_t size) {
+  return (size + kLine - 1) / kLine * kLine;
+}
 
 }  // namespace
 
-bool SlabPool::enabled() { return kPooled; }
+bool SlabPool::enabled() {
+  return kPooled;
+}
 
 void* SlabPool::allocate(size_t size) {
   if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);

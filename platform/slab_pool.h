@@ -22,10 +22,12 @@ class SlabPool {
 };
 
 // Class-level allocation through the pool, for a base whose derived classes are made with new.
-#define ENGINE_POOLED_ALLOCATION                                                           \
-  static void* operator new(size_t size) { return ::engine::SlabPool::allocate(size); }  \
-  static void operator delete(void* p, size_t size) noexcept {                            \
-    ::engine::SlabPool::deallocate(p, size);                                               \
+#define ENGINE_POOLED_ALLOCATION                               \
+  static void* operator new(size_t size) {                     \
+    return ::engine::SlabPool::allocate(size);                 \
+  }                                                            \
+  static void operator delete(void* p, size_t size) noexcept { \
+    ::engine::SlabPool::deallocate(p, size);                   \
   }
 
 }  // namespace engine

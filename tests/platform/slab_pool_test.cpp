@@ -16,7 +16,9 @@ namespace {
 
 using engine::SlabPool;
 
-uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t Address(const void* p) {
+  return reinterpret_cast<uintptr_t>(p);
+}
 
 TEST(SlabPoolTest, ObjectsTakeWholeLinesAndNeverOverlap) {
   struct Case {
