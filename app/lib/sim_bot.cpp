@@ -11,6 +11,7 @@
 #include "business/Calculator.h"
 #include "core/GameManager.h"
 #include "platform/assets.h"
+#include "platform/curve.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -129,6 +130,23 @@ bool raises_collect(const UpgradeProfile& p) {
          p.bonusType == Morvik::Profile::UpgradeBonusType::Both;
 }
 
+// Inputs are compared bit for bit: a not-a-number that stays the same is not worked out again.
+bool same_bits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool same_bits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+bool same_cash_inputs(const Standing& a, const Standing& b) {
+  return a.owned == b.owned && same_bits(a.collect, b.collect) &&
+         a.has_managers == b.has_managers && same_bits(a.manager_levels, b.manager_levels);
+}
+
+inline bool same_standing(const Standing& a, const Standing& b) {
+  return same_cash_inputs(a, b) && same_bits(a.speed, b.speed) && a.auto_collect == b.auto_collect;
+}
+
 }  // namespace
 
 Catalogue Catalogue::read(const engine::Assets& assets) {
@@ -190,6 +208,11 @@ void Bot::refresh_modules() {
   }
   business_names_.assign(businesses_.size(), Named{});
   upgrade_names_.assign(upgrades_.size(), Named{});
+  seen_.assign(businesses_.size(), Seen{});
+  profile_keys_.assign(businesses_.size(), ProfileKey{});
+  incomes_.assign(businesses_.size(), KeptRate{});
+  upgrade_rates_.assign(upgrades_.size() * businesses_.size(), KeptRate{});
+  upgrade_businesses_.assign(upgrades_.size(), {nullptr, 0});
   dirty_ = true;
 }
 
@@ -248,8 +271,17 @@ bool Bot::zoo_ready() {
 
 double Bot::income() const {
   double sum = 0;
-  for (const BusinessModule* b : businesses_)
-    if (usable(b) && b->OwnedTotal > 0) sum += rate(*b->Business_Profile, standing(*b), 0);
+  const uint64_t curve_edits = engine::ValueCurve::edits();
+  for (size_t i = 0; i < businesses_.size(); ++i) {
+    const BusinessModule* b = businesses_[i];
+    if (!usable(b) || b->OwnedTotal <= 0) continue;
+    const BusinessProfile& p = *b->Business_Profile;
+    const Standing s = standing(*b);
+    const uint64_t gen = generation(i, p, curve_edits);
+    KeptRate& kept = incomes_[i];
+    if (kept.generation != gen || !same_standing(kept.standing, s)) kept = {gen, s, rate(p, s, 0)};
+    sum += kept.rate;
+  }
   return sum;
 }
 
@@ -259,18 +291,6 @@ double Bot::cash() const {
   if (const Morvik::GameCurrency* rec = gm_->FindCurrency(paid)) return rec->Amount;
   return gm_->Currency.empty() || !gm_->Currency[0] ? 0 : gm_->Currency[0]->Amount;
 }
-
-namespace {
-bool same_bits(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
-bool same_cash_inputs(const Standing& a, const Standing& b) {
-  return a.owned == b.owned && same_bits(a.collect, b.collect) &&
-         a.has_managers == b.has_managers && same_bits(a.manager_levels, b.manager_levels);
-}
-
-}  // namespace
 
 // rate() step by step, taking a formula's result from `seen` where its inputs are those of the
 // business's standing: nothing the formulas read changes within a gather.
@@ -287,6 +307,62 @@ double Bot::rate_from(const BusinessProfile& p, const Standing& s, const Seen& s
   const double payout = cash * static_cast<double>(s.collect);
   const double cycle = 1.0 / static_cast<double>(per_second) + (s.auto_collect ? 0 : hand_delay_);
   return payout / cycle;
+}
+
+uint64_t Bot::generation(size_t i, const BusinessProfile& p, uint64_t curve_edits) const {
+  ProfileKey& k = profile_keys_[i];
+  const bool plain = !p.UseCurves;
+  const bool same = k.generation != 0 && k.profile == &p && k.curve_edits == curve_edits &&
+                    k.use_curves == p.UseCurves &&
+                    (!plain || (same_bits(k.turn_time, p.Turn_Time) &&
+                                same_bits(k.purchase_cost, p.Purchase_Cost) &&
+                                same_bits(k.growth_rate, p.Growth_Rate) &&
+                                same_bits(k.initial_collect, p.Initial_Collect) &&
+                                same_bits(k.production_rate, p.Production_Rate)));
+  if (!same)
+    k = ProfileKey{++generations_,
+                   &p,
+                   curve_edits,
+                   p.UseCurves,
+                   plain ? p.Turn_Time : 0.0f,
+                   plain ? p.Purchase_Cost : 0.0,
+                   plain ? p.Growth_Rate : 0.0,
+                   plain ? p.Initial_Collect : 0.0,
+                   plain ? p.Production_Rate : 0.0};
+  return k.generation;
+}
+
+inline double Bot::kept_rate(KeptRate& kept, size_t i, const BusinessProfile& p,
+                             const Standing& s) {
+  const uint64_t gen = profile_keys_[i].generation;
+  if (kept.generation != gen || !same_standing(kept.standing, s))
+    kept = {gen, s, rate_from(p, s, seen_[i])};
+  return kept.rate;
+}
+
+double Bot::purchase_price(size_t i, const BusinessModule& b) {
+  Seen& seen = seen_[i];
+  const uint64_t gen = profile_keys_[i].generation;
+  const float level = Calculator::Level();
+  if (seen.price_generation != gen || !same_bits(seen.price_level, level) ||
+      seen.price_owned != b.IsOwned || seen.price_count != b.OwnedTotal) {
+    seen.price_generation = gen;
+    seen.price_level = level;
+    seen.price_owned = b.IsOwned;
+    seen.price_count = b.OwnedTotal;
+    seen.price = b.IsOwned ? Calculator::CashToUpgrade(b) : Calculator::CashToPurchase(b);
+  }
+  return seen.price;
+}
+
+size_t Bot::business_index(size_t ui, const BusinessModule* b) {
+  auto& [known, index] = upgrade_businesses_[ui];
+  if (known != b) {
+    known = b;
+    index = static_cast<size_t>(std::find(businesses_.begin(), businesses_.end(), b) -
+                                businesses_.begin());
+  }
+  return index;
 }
 
 Offer& Bot::add_offer() {
@@ -313,22 +389,33 @@ void Bot::gather() {
   }
   // The business's income now, with the bot's own hand delay: what an offer adds is measured
   // against it. Nothing the game runs comes between these reads, so each business is read once.
-  seen_.resize(businesses_.size());
+  // Between gathers mostly cash moves: what the formulas gave for an unchanged standing stands.
+  const uint64_t curve_edits = engine::ValueCurve::edits();
   for (size_t i = 0; i < businesses_.size(); ++i) {
     const BusinessModule* b = businesses_[i];
     Seen& seen = seen_[i];
     seen.usable = usable(b);
-    seen.now_rate = 0;
-    if (!seen.usable) continue;
-    const Standing& s = seen.standing = standing(*b);
+    if (!seen.usable) {
+      seen.now_rate = 0;
+      seen.generation = 0;
+      continue;
+    }
     const BusinessProfile& p = *b->Business_Profile;
-    const float per_second = Calculator::TurnTime(p, s.speed, 1.0f);
-    seen.per_second = per_second;
-    seen.has_cash = s.owned > 0 && per_second > 0;
-    if (seen.has_cash)
-      seen.cash =
-          Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels);
-    seen.now_rate = rate_from(p, s, seen);
+    const Standing now = standing(*b);
+    const uint64_t gen = generation(i, p, curve_edits);
+    if (seen.generation != gen || !same_standing(seen.standing, now)) {
+      seen.generation = gen;
+      seen.standing = now;
+      const float per_second = Calculator::TurnTime(p, now.speed, 1.0f);
+      seen.per_second = per_second;
+      seen.has_cash = now.owned > 0 && per_second > 0;
+      if (seen.has_cash)
+        seen.cash = Calculator::CashToCollect(p, now.owned, now.collect, now.has_managers,
+                                              now.manager_levels);
+      seen.now_rate = rate_from(p, now, seen);
+    }
+    const Standing& s = seen.standing;
+    const float per_second = seen.per_second;
     if (s.owned > 0 && per_second > 0 &&
         (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
       shortest_cycle_ = 1.0 / static_cast<double>(per_second);
@@ -346,11 +433,11 @@ void Bot::gather() {
     o.button = b->PurchaseButton.get();
     o.name = business_name(i);
     o.currency = b->IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
-    o.price = b->IsOwned ? Calculator::CashToUpgrade(*b) : Calculator::CashToPurchase(*b);
+    o.price = purchase_price(i, *b);
     o.total = o.price;
     Standing next = seen_[i].standing;
     ++next.owned;
-    o.gain = rate_from(p, next, seen_[i]) - seen_[i].now_rate;
+    o.gain = kept_rate(seen_[i].one_more, i, p, next) - seen_[i].now_rate;
   }
 
   for (size_t ui = 0; ui < upgrades_.size(); ++ui) {
@@ -359,10 +446,9 @@ void Bot::gather() {
     const UpgradeProfile& p = *u->Upgrade_Profile;
     BusinessModule* b = p.Is_BusinessUpgrade ? u->business_Module.get() : nullptr;
     if (p.Is_BusinessUpgrade && (!b || !b->IsOwned || !usable(b) || !p.Business_Profile)) continue;
-    const size_t bi = b ? static_cast<size_t>(std::find(businesses_.begin(), businesses_.end(), b) -
-                                              businesses_.begin())
-                        : 0;
+    const size_t bi = b ? business_index(ui, b) : 0;
     const bool b_known = b && bi < businesses_.size();
+    KeptRate* rates = upgrade_rates_.data() + ui * businesses_.size();
 
     const bool purchasable =
         (!u->IsOwned || p.Can_PurchaseAgain) && shown(u->UpgradePurchaseButton.get());
@@ -390,7 +476,7 @@ void Bot::gather() {
           }
           if (p.Can_AutoCollect) s.auto_collect = true;
         }
-        o.gain = rate_from(*b->Business_Profile, s, seen_[bi]) - seen_[bi].now_rate;
+        o.gain = kept_rate(rates[bi], bi, *b->Business_Profile, s) - seen_[bi].now_rate;
       } else if (!p.Is_BusinessUpgrade) {
         // A global one raises every business.
         const float gs =
@@ -403,7 +489,7 @@ void Bot::gather() {
           Standing s = seen_[i].standing;
           s.speed = gs * x->Speed_Multiplier;
           s.collect = gc * x->Collect_Multiplier;
-          o.gain += rate_from(*x->Business_Profile, s, seen_[i]) - seen_[i].now_rate;
+          o.gain += kept_rate(rates[i], i, *x->Business_Profile, s) - seen_[i].now_rate;
         }
       }
     }

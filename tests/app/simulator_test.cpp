@@ -8,16 +8,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
+#include "app/lib/sim_bot.h"
 #include "app/lib/sim_chart.h"
 #include "app/lib/sim_pacing.h"
 #include "app/lib/sim_report.h"
 #include "app/lib/sim_run.h"
 #include "app/lib/sim_strategy.h"
 #include "business/BusinessModule.h"
+#include "business/BusinessProfile.h"
 #include "core/GameManager.h"
 #include "platform/world.h"
+#include "upgrades/UpgradeModule.h"
 
 namespace {
 
@@ -654,6 +660,76 @@ TEST(BotTest, LevelUpBeginsTheNewLevelAtTheNextStart) {
   first_purchases = 0;
   for (const Event& e : kept.t.events) first_purchases += e.kind == EventKind::BusinessBought;
   EXPECT_EQ(first_purchases, 2);
+}
+
+// A bot keeps what the formulas gave from one gather to the next; after every kind of change to
+// what they read, its offers and income are those of a bot looking for the first time.
+TEST(BotTest, OffersReadAgainFollowEveryChangeOfTheZoo) {
+  app::sim::RunOptions o;
+  o.data_dir = small_zoo("kept_figures");
+  std::string error;
+  ASSERT_TRUE(
+      app::sim::parse_order("order.txt", "business Lion 2\nbusiness Bear 1\n", o.strategy, error))
+      << error;
+  app::sim::Simulation sim(o);
+  ASSERT_EQ(sim.start(), 0) << sim.error();
+  ASSERT_TRUE(app::sim::resolve_order_names(sim.strategy(), sim.catalogue().businesses,
+                                            sim.catalogue().upgrades, error))
+      << error;
+  engine::World& world = sim.session().world();
+  app::sim::Bot bot(sim.strategy(), sim.catalogue(), 0.3);
+  bot.attach(world);
+  // Plays until the order is done; the boosts stay on offer.
+  Timeline t;
+  for (int frame = 1; frame <= 60 * 60; ++frame) {
+    sim.session().frame(1.0f / 60);
+    if (frame % 15 == 0 && bot.zoo_ready()) bot.decide(frame / 60.0, t);
+  }
+  Morvik::BusinessModule *lion = nullptr, *bear = nullptr;
+  world.for_each<Morvik::BusinessModule>(
+      [&](Morvik::BusinessModule& b) { (b.object().name() == "Lion" ? lion : bear) = &b; });
+  Morvik::UpgradeModule* boost = nullptr;
+  world.for_each<Morvik::UpgradeModule>([&](Morvik::UpgradeModule& u) { boost = &u; });
+  Morvik::GameManager* gm = Morvik::GameManager::Instance.get();
+  ASSERT_TRUE(lion && bear && boost && gm);
+  ASSERT_EQ(lion->OwnedTotal, 2);
+  ASSERT_EQ(bear->OwnedTotal, 1);
+
+  using Figures = std::vector<std::tuple<std::string, double, double, double>>;
+  auto read = [](app::sim::Bot& b) {
+    b.gather();
+    Figures f;
+    for (const app::sim::Offer& offer : b.offers())
+      f.emplace_back(offer.name, offer.price, offer.total, offer.gain);
+    f.emplace_back("income", b.income(), 0, 0);
+    return f;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a level of Lion", [&] { ++lion->OwnedTotal; }},
+      {"Lion's collect factor", [&] { lion->Collect_Multiplier *= 2; }},
+      {"the global speed", [&] { gm->GlobalSpeedM *= 1.5f; }},
+      {"the boost's factor", [&] { boost->Speed_Multiplier *= 3; }},
+      {"the player level", [&] { gm->Level += 1; }},
+      {"a key of Lion's production curve",
+       [&] { lion->Business_Profile->Production_Rate_Curve.AddKey(0, 1.05f); }},
+      {"Bear's profile off its curves", [&] { bear->Business_Profile->UseCurves = false; }},
+      {"Bear's plain production rate", [&] { bear->Business_Profile->Production_Rate *= 1.01; }},
+      {"Bear's profile back on its curves", [&] { bear->Business_Profile->UseCurves = true; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const Figures before = read(bot);
+    change.apply();
+    app::sim::Bot fresh(sim.strategy(), sim.catalogue(), 0.3);
+    fresh.attach(world);
+    const Figures anew = read(fresh);
+    EXPECT_NE(anew, before) << "the change shows in the offers";
+    EXPECT_EQ(read(bot), anew);
+  }
 }
 
 TEST(SimulateCommandTest, CheckExitsOneWhenARuleIsBrokenAndWritesTheFiles) {
