@@ -97,8 +97,8 @@ GameManager* BusinessModule::findGameManager() {
   return m_gameManager.get();
 }
 
-ModuleFX* BusinessModule::moduleFX() {
-  if (!m_moduleFX) m_moduleFX.reset(object().get_component<ModuleFX>());
+ModuleFX* BusinessModule::findModuleFX() {
+  m_moduleFX.reset(object().get_component<ModuleFX>());
   return m_moduleFX.get();
 }
 

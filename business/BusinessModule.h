@@ -87,7 +87,10 @@ class BusinessModule : public engine::Component {
     if (GameManager* gm = m_gameManager.get()) return gm;
     return findGameManager();
   }
-  ModuleFX* moduleFX();
+  ModuleFX* moduleFX() {
+    if (ModuleFX* fx = m_moduleFX.get()) return fx;
+    return findModuleFX();
+  }
   ModuleModel* moduleModel();
 
  protected:
@@ -172,6 +175,8 @@ class BusinessModule : public engine::Component {
   float speedShown_ = 0, collectShown_ = 0;
   std::string label_;
   std::string number_;
+
+  ModuleFX* findModuleFX();
 };
 
 }  // namespace Morvik

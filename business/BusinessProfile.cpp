@@ -1,6 +1,8 @@
 // The business profile's curve set-up, its check, and its reflected fields.
 #include "business/BusinessProfile.h"
 
+#include <array>
+
 #include "platform/audio.h"
 #include "platform/reflect.h"
 
@@ -9,9 +11,26 @@ ENGINE_ENUM(Morvik::Profile::BusinessProfile::CoinAnims, "CoinAnims",
 
 namespace Morvik::Profile {
 
-const char* BusinessProfile::CoinAnimName(CoinAnims anim) {
-  const char* n = engine::EnumTraits<CoinAnims>::info().name_of(static_cast<int>(anim));
-  return n ? n : "";
+namespace {
+
+// The members' names by value, made once: a collection asks for one every time.
+struct CoinAnimNames {
+  // Out of line: the look-up stays a few instructions without the set-up's registers.
+  [[gnu::noinline]] CoinAnimNames() {
+    const engine::EnumInfo& members = engine::EnumTraits<BusinessProfile::CoinAnims>::info();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (const char* n = members.name_of(static_cast<int>(i))) names[i] = n;
+  }
+  std::array<std::string, 5> names;
+  std::string none;
+};
+
+}  // namespace
+
+const std::string& BusinessProfile::CoinAnimName(CoinAnims anim) {
+  static const CoinAnimNames table;
+  const auto i = static_cast<size_t>(anim);  // a negative value wraps past the table
+  return i < table.names.size() ? table.names[i] : table.none;
 }
 
 void BusinessProfile::Setup_Curves_PurchaseCost() {

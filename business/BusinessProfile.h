@@ -26,7 +26,8 @@ class BusinessProfile : public engine::Asset {
 
   // Coin animations; the member's name is the trigger fired on the coin's animator.
   enum class CoinAnims { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3, Spin = 4 };
-  static const char* CoinAnimName(CoinAnims anim);
+  // The member's name, or empty for a value that is not a member.
+  static const std::string& CoinAnimName(CoinAnims anim);
 
   // What every business frame reads comes first and together.
   Currencys* Purchase_Currency = nullptr;

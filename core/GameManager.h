@@ -216,6 +216,7 @@ class GameManager : public engine::Component {
   NumberFormat::ShortText progress_amount_{"N2", "N3"}, progress_required_{"N2", "N3"};
   uint64_t progress_made_[2] = {0, 0};  // made() of both when progress_text_ was put together
   std::vector<NumberFormat::ShortText> currency_texts_;
+  size_t progress_amount_length_ = 0;  // of the amount's text in progress_text_
 };
 
 }  // namespace Morvik

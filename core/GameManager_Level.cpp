@@ -9,10 +9,19 @@
 
 namespace Morvik {
 
+namespace {
+
+// The table's entry for the level, its last past the end, 0 without one. Read on every collection.
+inline double RequiredAt(const std::vector<double>& table, float level) {
+  if (table.empty()) return 0;
+  size_t i = level > 0 ? static_cast<size_t>(level) : 0;
+  return table[std::min(i, table.size() - 1)];
+}
+
+}  // namespace
+
 double GameManager::RequiredForLevel() const {
-  if (LevelProgressRequired.empty()) return 0;
-  size_t i = Level > 0 ? static_cast<size_t>(Level) : 0;
-  return LevelProgressRequired[std::min(i, LevelProgressRequired.size() - 1)];
+  return RequiredAt(LevelProgressRequired, Level);
 }
 
 void GameManager::Setup_Curves_AmountRequired() {
@@ -32,18 +41,24 @@ const std::string& GameManager::FormatProgressText() {
   // A collection mostly leaves both texts as they were; the amounts' texts are kept for them.
   const engine::Culture& culture = engine::Culture::current();
   const std::string* amount = progress_amount_.get(LevelAmountCollected, culture);
-  const std::string* required = progress_required_.get(RequiredForLevel(), culture);
+  const std::string* required =
+      progress_required_.get(RequiredAt(LevelProgressRequired, Level), culture);
   const uint64_t made[2] = {progress_amount_.made(), progress_required_.made()};
-  if (made[0] == progress_made_[0] && made[1] == progress_made_[1] && !progress_text_.empty())
-    return progress_text_;
+  const size_t amount_length = amount ? amount->size() : 0;
+  if (progress_text_.empty() || made[1] != progress_made_[1]) {
+    progress_text_.clear();
+    progress_text_ += "[ ";
+    if (amount) progress_text_ += *amount;
+    progress_text_ += " / ";
+    if (required) progress_text_ += *required;
+    progress_text_ += " ]";
+  } else if (made[0] != progress_made_[0]) {
+    // Only the amount's text is new: it takes the old one's place after the opening bracket.
+    progress_text_.replace(2, progress_amount_length_, amount ? amount->data() : "", amount_length);
+  }
   progress_made_[0] = made[0];
   progress_made_[1] = made[1];
-  progress_text_.clear();
-  progress_text_ += "[ ";
-  if (amount) progress_text_ += *amount;
-  progress_text_ += " / ";
-  if (required) progress_text_ += *required;
-  progress_text_ += " ]";
+  progress_amount_length_ = amount_length;
   return progress_text_;
 }
 
@@ -92,7 +107,7 @@ void GameManager::UpdateProgressUI() {
 }
 
 bool GameManager::CanLevelUp() {
-  return LevelAmountCollected >= RequiredForLevel();
+  return LevelAmountCollected >= RequiredAt(LevelProgressRequired, Level);
 }
 
 void GameManager::LevelUp() {

@@ -23,10 +23,12 @@ void Animator::on_frame() {
     rest();  // until the next trigger
     return;
   }
-  elapsed_ += host().clock.deltaTime;
+  if (!clock_) clock_ = &host().clock;
+  elapsed_ += clock_->deltaTime;
   if (elapsed_ >= transitionSeconds) {
     state_ = transition_;
     transition_.clear();
+    rest();  // now rather than on the next frame: nothing runs until the next trigger
   }
 }
 

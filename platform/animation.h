@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct FrameClock;
+
 class Animator : public Component {
  public:
   static const TypeInfo& static_type();
@@ -33,6 +35,9 @@ class Animator : public Component {
   std::string state_, transition_;
   float elapsed_ = 0;
   int triggers_ = 0;
+  // The clock of the object's world, which never changes: a transition frame reads it without
+  // going through the object.
+  const FrameClock* clock_ = nullptr;
 };
 
 }  // namespace engine

@@ -155,6 +155,17 @@ TEST(ModuleFX, PurchaseAndCollectionPlayTheCoinAndASound) {
   EXPECT_EQ(animator->trigger_count(), 2);
 }
 
+TEST(ModuleFX, EachCoinAnimationNamesItsTriggerAndOtherValuesNone) {
+  using Anim = Profile::BusinessProfile::CoinAnims;
+  const std::pair<Anim, std::string> cases[] = {
+      {Anim::MoveUp, "MoveUp"},       {Anim::MoveDown, "MoveDown"}, {Anim::MoveLeft, "MoveLeft"},
+      {Anim::MoveRight, "MoveRight"}, {Anim::Spin, "Spin"},         {static_cast<Anim>(5), ""},
+      {static_cast<Anim>(-1), ""},
+  };
+  for (const auto& [anim, name] : cases)
+    EXPECT_EQ(Profile::BusinessProfile::CoinAnimName(anim), name) << static_cast<int>(anim);
+}
+
 // The objects an owned business opens, as the zoo's scenes hold them.
 struct Opened {
   Opened(BusinessFixture& f, const std::string& name, const std::string& tag) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
 #include "core/GameManager.h"
+#include "core/NumberFormat.h"
 #include "platform/culture.h"
 #include "platform/store.h"
 
@@ -162,6 +164,44 @@ TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RewardPath, LevelUpTest, ::testing::Bool());
+
+// The progress text is patched in place when only the amount's text changes; whatever the order
+// of amounts and levels, it reads as if made anew.
+TEST(SaveTest, TheProgressTextReadsAsMadeAnewForEveryAmountAndLevel) {
+  Game g;
+  g.run("frames 10\n");
+  Morvik::GameManager& gm = g.gm();
+  ASSERT_TRUE(gm.LevelProgressText);
+  const auto text_of = [](double v) {
+    return Morvik::NumberFormat::FormatEveryThirdPower(Morvik::NumberFormat::shortNotation(), v,
+                                                       "N2", "N3")
+        .value_or("");
+  };
+  const struct {
+    float level;
+    double amount;
+  } steps[] = {
+      {0, 5},
+      {0, 123456.789},
+      {0, 2.5e9},
+      {0, 7},
+      {0, 1e306},  // past the suffixes: none
+      {0, 4.25e12},
+      {3, 4.25e12},
+      {3, 12},
+      {3, 12},
+      {0, std::numeric_limits<double>::infinity()},
+      {0, 999999.999},
+  };
+  for (const auto& step : steps) {
+    gm.Level = step.level;
+    gm.LevelAmountCollected = step.amount;
+    gm.UpdateProgressUI();
+    EXPECT_EQ(gm.LevelProgressText->text,
+              "[ " + text_of(step.amount) + " / " + text_of(gm.RequiredForLevel()) + " ]")
+        << step.amount << " at level " << step.level;
+  }
+}
 
 TEST(SaveTest, ResetKeepsOnlyMarkedValuesAndRestartsTheScene) {
   Game g;

@@ -170,6 +170,11 @@ TEST_F(WorldTest, AnAnimatorRestsBetweenTriggers) {
   EXPECT_TRUE(a->IsInTransition("Build"));
   frames(1, 0.25f);
   EXPECT_EQ(a->state(), "Build");
+  EXPECT_EQ(world->frame_walk_length(), 0u) << "it leaves with the transition's last frame";
+  a->SetTrigger("Open");
+  EXPECT_EQ(world->frame_walk_length(), 1u);
+  frames(2, 0.25f);
+  EXPECT_EQ(a->state(), "Open");
   frames(1);
   EXPECT_EQ(world->frame_walk_length(), 0u);
 }
