@@ -97,6 +97,18 @@ GameManager* BusinessModule::findGameManager() {
   return m_gameManager.get();
 }
 
+void BusinessModule::LookUpTargets() {
+  FrameTargets& t = targets_;
+  t.collect = CollectButton.get();
+  t.purchase = PurchaseButton.get();
+  t.timer = TimerSlider.get();
+  t.collectText = CollectText.get();
+  t.purchaseText = PurchaseText.get();
+  t.gameManager = m_gameManager.get();
+  t.relinks = engine::Relinks::count();
+  t.deaths = engine::Deaths::count();
+}
+
 ModuleFX* BusinessModule::findModuleFX() {
   m_moduleFX.reset(object().get_component<ModuleFX>());
   return m_moduleFX.get();
@@ -277,18 +289,20 @@ void BusinessModule::UpdateFiller() {
 }
 
 void BusinessModule::Fill(float turnStep) {
-  engine::Image* timer = TimerSlider.get();
+  engine::Image* timer = Targets().timer;
   if (!timer) return;
   if (timer->fillAmount() == 1.0f) {
-    if (CollectButton) CollectButton->interactable = !IsAutoCollecting;
+    if (engine::Button* collect = targets_.collect) collect->interactable = !IsAutoCollecting;
     IsInTurn = false;
     CanUpdateTimePerTurnProgress = false;
     if (!IsAutoCollecting) return;
     CollectCoins();
     turnStep = economy_.get(*this).turnStep;  // the collection's listeners may change a factor
+    Targets();                                // and repoint or destroy the frame's targets
   }
   IsInTurn = true;
-  if (CollectButton && CollectButton->interactable) CollectButton->interactable = false;
+  if (engine::Button* collect = targets_.collect; collect && collect->interactable)
+    collect->interactable = false;
   timer->set_fillAmount(timer->fillAmount() + turnStep);
 }
 
@@ -329,10 +343,11 @@ void BusinessModule::ask_ahead() const {
   __builtin_prefetch(Managers.data());
   if (managerAt_) __builtin_prefetch(managerAt_);
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
-  if (const engine::Image* timer = TimerSlider.peek()) __builtin_prefetch(timer->fill_address());
-  if (const engine::Button* collect = CollectButton.peek())
-    __builtin_prefetch(&collect->interactable);
-  if (const engine::Button* buy = PurchaseButton.peek()) __builtin_prefetch(&buy->interactable);
+  // The targets as last looked up, alive or not: a fetch asked for is only a hint.
+  const FrameTargets& t = targets_;
+  if (t.timer) __builtin_prefetch(t.timer->fill_address());
+  if (t.collect) __builtin_prefetch(&t.collect->interactable);
+  if (t.purchase) __builtin_prefetch(&t.purchase->interactable);
   if (Business_Profile) __builtin_prefetch(&Business_Profile->UseCurves);
 }
 
@@ -340,7 +355,8 @@ void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
   if (!profile || !HasLoaded || !profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
-  if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
+  const FrameTargets* t = &Targets();
+  if (engine::Button* collect = t->collect; collect && !IsInTurn) {
     const bool want = IsOwned && !IsAutoCollecting;
     if (collect->interactable != want) collect->interactable = want;
   }
@@ -352,10 +368,15 @@ void BusinessModule::on_frame() {
     }
   }
   bool priced = false, paid = false;
-  if (GameManager* gm = gameManager()) {
-    engine::Button* buy = PurchaseButton.get();
+  GameManager* gm = t->gameManager;
+  if (!gm) {
+    gm = findGameManager();
+    t = &Targets();  // the handle was pointed at the instance
+  }
+  if (gm) {
+    engine::Button* buy = t->purchase;
     const Profile::Currencys* currency = nullptr;
-    if (buy || PurchaseText) {
+    if (buy || t->purchaseText) {
       currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
       if (const GameCurrency* record = priceRecord_.find(*gm, currency)) {
         priced = true;
@@ -366,7 +387,7 @@ void BusinessModule::on_frame() {
       }
     }
     // Paid in the price's currency (the common case), the price's record answers.
-    if (CollectText)
+    if (t->collectText)
       paid = currency && currency == p.Collect_Currency
                  ? priced
                  : payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;

@@ -39,19 +39,25 @@ class BusinessModule : public engine::Component {
   bool IsInTurn = false;
   bool CanUpdateTimePerTurnProgress = false;
   bool HasLoaded = false;
-  engine::Ref<engine::Button> CollectButton;
-  engine::Ref<engine::Button> PurchaseButton;
-  engine::Ref<engine::Image> TimerSlider;
-  engine::Ref<engine::Text> CollectText;
-  engine::Ref<engine::Text> PurchaseText;
   std::vector<engine::Ref<UpgradeModule>> Managers;
 
  private:
   // The frame's own state, next to the fields above, in as few cache lines as it fits.
+  // The frame's widgets and game manager as the handles below last gave them: while no handle
+  // anywhere was pointed elsewhere and nothing was destroyed, the handles still give these.
+  struct FrameTargets {
+    uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
+    engine::Button* collect = nullptr;
+    engine::Button* purchase = nullptr;
+    engine::Image* timer = nullptr;
+    engine::Text* collectText = nullptr;
+    engine::Text* purchaseText = nullptr;
+    GameManager* gameManager = nullptr;
+  };
+  FrameTargets targets_;
   // Where the first manager and its level were last frame.
   const void* managerAt_ = nullptr;
   const void* managerLevelAt_ = nullptr;
-  engine::Ref<GameManager> m_gameManager;
   // What the labels were last brought up to date with. While the figures, the payout state and
   // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
   // lost its target, the labels are not looked at again.
@@ -67,6 +73,14 @@ class BusinessModule : public engine::Component {
   CurrencyRecord priceRecord_;
   BusinessEconomy economy_;      // ends with what it reads only without curves
   CurrencyRecord payoutRecord_;  // needed only when the payout's currency is not the price's
+
+ public:
+  // Read through the frame's targets above.
+  engine::Ref<engine::Button> CollectButton;
+  engine::Ref<engine::Button> PurchaseButton;
+  engine::Ref<engine::Image> TimerSlider;
+  engine::Ref<engine::Text> CollectText;
+  engine::Ref<engine::Text> PurchaseText;
 
  public:
   // Read only when the labels are brought up to date.
@@ -148,6 +162,7 @@ class BusinessModule : public engine::Component {
 
   engine::Ref<ModuleFX> m_moduleFX;
   engine::Ref<ModuleModel> m_moduleModel;
+  engine::Ref<GameManager> m_gameManager;
 
   // What each label shows, so that it is formatted again only when that changes. A label set by
   // anyone else (its revision moved on) or a different label is formatted again too.
@@ -177,6 +192,14 @@ class BusinessModule : public engine::Component {
   std::string number_;
 
   ModuleFX* findModuleFX();
+
+  const FrameTargets& Targets() {
+    if (targets_.relinks != engine::Relinks::count() || targets_.deaths != engine::Deaths::count())
+        [[unlikely]]
+      LookUpTargets();
+    return targets_;
+  }
+  void LookUpTargets();
 };
 
 }  // namespace Morvik

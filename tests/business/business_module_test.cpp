@@ -331,6 +331,86 @@ TEST_F(BusinessTest, LabelsAreNotRewrittenWhileNothingChanges) {
   EXPECT_EQ(c.level->text, "LEVEL 2");
 }
 
+// The frame keeps its widgets between frames; a handle pointed elsewhere, a widget destroyed or a
+// collection's listener that does either must show on the next read.
+TEST_F(BusinessTest, FrameFollowsWidgetsSwappedOrDestroyed) {
+  struct Spare {  // widgets no business owns
+    engine::Button* collect;
+    engine::Button* buy;
+    engine::Image* timer;
+  };
+  struct Case {
+    const char* what;
+    bool autoCollect;
+    std::function<void(BusinessFixture&, Card&, Spare&)> change;  // the card, and spare widgets
+    std::function<void(Card&, Spare&)> check;
+  };
+  const Case cases[] = {
+      {"collect button swapped", false,
+       [](BusinessFixture&, Card& c, Spare& spare) { c.module->CollectButton = spare.collect; },
+       [](Card& c, Spare& spare) {
+         EXPECT_FALSE(spare.collect->interactable) << "the new button follows the cycle";
+         EXPECT_TRUE(c.collect->interactable) << "the old one is left alone";
+       }},
+      {"purchase button swapped", false,
+       [](BusinessFixture&, Card& c, Spare& spare) { c.module->PurchaseButton = spare.buy; },
+       [](Card& c, Spare& spare) {
+         EXPECT_TRUE(spare.buy->interactable);
+         EXPECT_TRUE(c.buy->interactable);
+         c.buy->interactable = false;
+       }},
+      {"timer swapped", false,
+       [](BusinessFixture&, Card& c, Spare& spare) {
+         spare.timer->set_fillAmount(0.5f);
+         c.module->TimerSlider = spare.timer;
+       },
+       [](Card& c, Spare& spare) {
+         EXPECT_FLOAT_EQ(spare.timer->fillAmount(), 1.f);
+         EXPECT_FLOAT_EQ(c.timer->fillAmount(), 0.25f);
+       }},
+      {"timer destroyed", false,
+       [](BusinessFixture& g, Card& c, Spare&) { g.world->destroy(&c.timer->object()); },
+       [](Card& c, Spare&) {
+         EXPECT_TRUE(c.module->IsInTurn) << "no timer: the cycle stands where it was";
+       }},
+      {"collect button swapped by a collection", true,
+       [](BusinessFixture&, Card& c, Spare& spare) {
+         BusinessModule* m = c.module;
+         engine::Button* next = spare.collect;
+         m->OnCollect.add([m, next] { m->CollectButton = next; });
+       },
+       [](Card& c, Spare& spare) {
+         EXPECT_FALSE(spare.collect->interactable) << "the next cycle starts on the new button";
+         EXPECT_FLOAT_EQ(c.timer->fillAmount(), 0.25f) << "in the frame that collected";
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BusinessFixture g;
+    auto owned = g.MakeProfile("Test");
+    g.MakeManager(10);
+    Card c = g.MakeBusiness("Zebra", owned.get());
+    auto widget = [&g](const char* name, auto* kind) {
+      using W = std::remove_pointer_t<decltype(kind)>;
+      return g.world->create_object(name)->add_component<W>();
+    };
+    Spare spare{widget("Other collect", static_cast<engine::Button*>(nullptr)),
+                widget("Other buy", static_cast<engine::Button*>(nullptr)),
+                widget("Other timer", static_cast<engine::Image*>(nullptr))};
+    g.start();
+    ASSERT_TRUE(c.buy->Click());
+    c.module->IsAutoCollecting = k.autoCollect;
+    g.frames(1);
+    ASSERT_FLOAT_EQ(c.timer->fillAmount(), 0.25f);
+    spare.collect->interactable = true;
+    c.collect->interactable = true;
+    spare.buy->interactable = false;
+    k.change(g, c, spare);
+    g.frames(k.autoCollect ? 4 : 2);
+    k.check(c, spare);
+  }
+}
+
 TEST_F(BusinessTest, BadProfilesLogOneErrorAndStayUnbuyable) {
   struct Row {
     const char* what;
