@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/same_bytes.h"
 
 namespace engine {
 
@@ -60,7 +61,8 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::on_frame() {
-  Host& h = host();
+  if (!host_) host_ = &host();  // an object's world, and a world's host, never change
+  Host& h = *host_;
   if (playing_ && !paused_ && !h.mixer.pause) {
     time_ += h.clock.unscaledDeltaTime;
     float len = playing_clip_ ? playing_clip_->length : 0;
@@ -73,7 +75,7 @@ void AudioSource::on_frame() {
       }
     }
   }
-  if (!gain_known_ || gain_edits_ != h.mixer.edits() || gain_group_ != outputGroup) {
+  if (!gain_known_ || gain_edits_ != h.mixer.edits() || !SameText(gain_group_, outputGroup)) {
     gain_ = h.mixer.gain(outputGroup);
     gain_group_ = outputGroup;
     gain_edits_ = h.mixer.edits();

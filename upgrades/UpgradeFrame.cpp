@@ -223,8 +223,8 @@ inline void UpgradeModule::LevelControlsStep(bool shown) {
   const FrameHandles& h = handles_;
   if (engine::Text* label = h.levelButtonText) {
     const engine::Culture& culture = engine::Culture::current();
-    if (!costValid_ || costOf_ != p->Upgrade_Cost || !card::Same(costSymbolOf_, record.Symbol) ||
-        costCultureOf_ != &culture) {
+    if (!costValid_ || costOf_ != p->Upgrade_Cost ||
+        !engine::SameText(costSymbolOf_, record.Symbol) || costCultureOf_ != &culture) {
       costText_.clear();
       costText_ += p->UpgradedCost_Phrase;
       costText_ += record.Symbol;

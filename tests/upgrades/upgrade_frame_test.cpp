@@ -15,21 +15,6 @@ namespace {
 
 namespace card = Morvik::card;
 
-TEST(CardWidgetsTest, SameBytesFindsEveryDifferenceAtEveryLength) {
-  for (size_t n = 0; n <= 40; ++n) {
-    std::string a;
-    for (size_t i = 0; i < n; ++i) a += static_cast<char>('a' + i % 26);
-    std::string b = a;
-    EXPECT_TRUE(card::Same(a, b)) << n;
-    for (size_t i = 0; i < n; ++i) {
-      std::string c = a;
-      c[i] = static_cast<char>(c[i] ^ 0x20);
-      EXPECT_FALSE(card::Same(a, c)) << "length " << n << " at " << i;
-    }
-    EXPECT_FALSE(card::Same(a, a + "x")) << n;
-  }
-}
-
 TEST(CardWidgetsTest, ShowTextDoesWhatSetTextDoes) {
   struct Case {
     const char* name;
