@@ -6,12 +6,42 @@
 
 #include "platform/assets.h"
 #include "platform/object.h"
+#include "platform/reflect.h"
 #include "platform/widgets.h"
 #include "tests/support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A component with a reference to a component, for the messages of a reference whose object
+// lacks it.
+class Pointer : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type() {
+    static const engine::TypeInfo t =
+        engine::TypeBuilder<Pointer>("TestPointer", &engine::Component::static_type())
+            .field("label", &Pointer::label)
+            .build();
+    return t;
+  }
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+  engine::Ref<engine::Text> label;
+};
+
+// A profile referring to another profile, possibly of another file.
+struct Note : engine::Asset {
+  static const engine::TypeInfo& static_type() {
+    static const engine::TypeInfo t = engine::TypeBuilder<Note>("TestNote")
+                                          .field("next", &Note::next)
+                                          .field("weight", &Note::weight)
+                                          .build();
+    return t;
+  }
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+  Note* next = nullptr;
+  float weight = 0;
+};
 
 struct AssetsTest : ::testing::Test, testing_support::EngineFixture {
   AssetsTest() {
@@ -67,6 +97,131 @@ TEST_F(AssetsTest, BadFieldsAreNamedAndLoadingGoesOn) {
   EXPECT_TRUE(host.log.contains("unknown field 'nonsense' of Text"));
   EXPECT_TRUE(host.log.contains("unknown component type 'NoSuchThing'"));
   EXPECT_TRUE(host.log.contains("no scene object named 'Missing/Object'"));
+}
+
+TEST_F(AssetsTest, MessagesNameThePlaceOfTheFault) {
+  engine::TypeRegistry::instance().add(Pointer::static_type());
+  write("templates/Label.json", R"({"object": {"name": "Label", "children": [{"name": "Inner",
+    "components": [{"type": "Text"}]}]}})");
+  struct Case {
+    const char* object;  // a scene object after a root "A" with a text
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"name": "B", "components": [{"type": "Text", "fontSize": "big"}]})",
+       "S.json: B:Text.fontSize: expected a number"},
+      {R"({"name": "B", "components": [{"type": "Text", "rect": {"x": 1, "w": "wide"}}]})",
+       "S.json: B:Text.rect.w: expected a number"},
+      {R"({"name": "B", "components": [{"type": "Text", "color": [1, "red"]}]})",
+       "S.json: B:Text.color.g: expected a number"},
+      {R"({"name": "B", "components": [{"type": "Text", "text": 5}]})",
+       "S.json: B:Text.text: expected a text"},
+      {R"({"name": "B", "components": [{"type": "Text", "alignment": "Sideways"}]})",
+       "S.json: B:Text.alignment: expected a member of TextAlign"},
+      {R"({"name": "B", "components": [{"type": "Canvas", "sortOrder": 1.5}]})",
+       "S.json: B:Canvas.sortOrder: expected a whole number"},
+      {R"({"name": "B", "components": [{"type": "Dropdown", "options": ["a", "b", 3]}]})",
+       "S.json: B:Dropdown.options[2]: expected a text"},
+      {R"({"name": "B", "components": [{"type": "Text"}, {"text": "x"}]})",
+       "S.json: B:[1]: a component needs a \"type\""},
+      {R"({"name": "B", "children": [{"name": "C", "components": [{"type": "Text", "bold": 1}]}]})",
+       "S.json: B.B/C:Text.bold: expected true or false"},
+      {R"({"template": "Label", "name": "B", "patch": {"Inner": {"components": [
+          {"type": "Text", "fontSize": "big"}]}}})",
+       "S.json: B.patch Inner:Text.fontSize: expected a number"},
+      {R"({"name": "B", "components": [{"type": "Canvas", "follow": "A/Nowhere"}]})",
+       "S.json: B:Canvas.follow: no scene object named 'A/Nowhere'"},
+      {R"({"name": "B", "components": [{"type": "TestPointer", "label": "B"}]})",
+       "S.json: B:TestPointer.label: scene object 'B' has no Text"},
+      {R"({"name": "B", "components": [{"type": "Button", "onClick": [{"target": "A"}]}]})",
+       "S.json: B:Button.onClick: a listener needs a \"target\" and a \"method\""},
+      {R"({"name": "B", "components": [{"type": "Button", "onClick": [
+          {"target": "A", "method": "SetActive"}, {"target": "A", "method": "Hide"}]}]})",
+       "S.json: B:Button.onClick: a listener on an object can only call SetActive"},
+      {R"({"name": "B", "components": [{"type": "Button", "onClick": [
+          {"target": "A:Text", "method": "Explode"}]}]})",
+       "S.json: B:Button.onClick: no operation Text.Explode on 'A'"},
+  };
+  ASSERT_TRUE(host.assets->load_all());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    write("scenes/S.json",
+          std::string(R"({"objects": [{"name": "A", "components": [{"type": "Text"}]}, )") +
+              c.object + "]}");
+    host.log.clear();
+    const int before = host.assets->error_count();
+    world->load_scene_now("S");
+    EXPECT_FALSE(host.assets->scene_failed());
+    EXPECT_EQ(host.assets->error_count(), before + 1);
+    EXPECT_TRUE(host.log.contains(c.message));
+  }
+}
+
+TEST_F(AssetsTest, ReferencesFindTheLastObjectMadeAtTheirPath) {
+  write("templates/Card.json",
+        R"({"object": {"name": "Card", "children": [{"name": "Title", "tag": "title"}]}})");
+  // Enough objects that the paths of one load outgrow the first table and block.
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += (i ? ", " : "") + std::string(R"({"name": "Object number )") + std::to_string(i) +
+            R"(", "tag": ")" + std::to_string(i) + R"("})";
+  struct Ref {
+    const char* follower;
+    const char* path;
+    const char* tag;  // of the object followed
+  };
+  const Ref refs[] = {
+      {"F1", "Root/Object number 257", "257"},
+      {"F2", "Twin", "second"},
+      {"F3", "Root/Twin", "inner second"},
+      {"F4", "Deck/Title", "title"},
+      {"F5", "Later", "later"},  // made after the reference was read
+  };
+  std::string scene = R"({"objects": [{"name": "Root", "children": [)" + many +
+                      R"(, {"name": "Twin", "tag": "inner first"},
+                           {"name": "Twin", "tag": "inner second"}]},
+    {"name": "Twin", "tag": "first"}, {"name": "Twin", "tag": "second"},
+    {"template": "Card", "name": "Deck"})";
+  for (const Ref& r : refs)
+    scene += std::string(R"(, {"name": ")") + r.follower +
+             R"(", "components": [{"type": "Canvas", "follow": ")" + r.path + R"("}]})";
+  scene += R"(, {"name": "Later", "tag": "later"}]})";
+  write("scenes/S.json", scene);
+  ASSERT_TRUE(host.assets->load_all());
+  world->load_scene_now("S");
+  EXPECT_EQ(host.assets->error_count(), 0);
+  for (const Ref& r : refs) {
+    SCOPED_TRACE(r.path);
+    engine::Object* follower = world->find_object(r.follower);
+    ASSERT_NE(follower, nullptr);
+    engine::Object* followed = follower->get_component<engine::Canvas>()->follow.get();
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->tag, r.tag);
+  }
+}
+
+TEST_F(AssetsTest, ProfilesReferToEachOtherAcrossFilesAndFaultsNameTheirFile) {
+  engine::TypeRegistry::instance().add(Note::static_type());
+  write("profiles/a.json", R"({"assets": [
+    {"type": "TestNote", "name": "A", "next": "B", "weight": 1},
+    {"type": "TestNote", "name": "Bad", "next": "Missing", "weight": "heavy"}]})");
+  write("profiles/b.json", R"({"assets": [
+    {"type": "TestNote", "name": "B", "next": "A", "weight": 2},
+    {"type": "TestNote", "name": "Odd", "next": "Nobody"}]})");
+  ASSERT_TRUE(host.assets->load_all());
+  Note* a = host.assets->find<Note>("A");
+  Note* b = host.assets->find<Note>("B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->next, b);
+  EXPECT_EQ(b->next, a);
+  EXPECT_EQ(b->weight, 2);
+  EXPECT_EQ(host.assets->error_count(), 3);
+  const std::string a_file = (dir / "profiles/a.json").string();
+  const std::string b_file = (dir / "profiles/b.json").string();
+  EXPECT_TRUE(host.log.contains(a_file + ": Bad.weight: expected a number"));
+  EXPECT_TRUE(host.log.contains(a_file + ": Bad.next: no TestNote named 'Missing'"));
+  EXPECT_TRUE(host.log.contains(b_file + ": Odd.next: no TestNote named 'Nobody'"));
 }
 
 TEST_F(AssetsTest, SceneNamesArePlainNamesOfExistingFiles) {

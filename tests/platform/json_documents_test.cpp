@@ -24,6 +24,8 @@ TEST(JsonDocumentsTest, ParsesAgainExactlyWhenTheBytesChange) {
     bool same_doc;  // the document of the last good read comes back
     int value;      // of "v" when Ok
   };
+  // Longer than a first read of a shorter file, so a read reuses room left by a longer one.
+  const std::string long_text = R"({"v": 4, "pad": ")" + std::string(70000, 'x') + "\"}";
   const Step steps[] = {
       {"first read", R"({"v": 1})", Status::Ok, true, false, 1},
       {"unchanged", R"({"v": 1})", Status::Ok, false, true, 1},
@@ -34,6 +36,10 @@ TEST(JsonDocumentsTest, ParsesAgainExactlyWhenTheBytesChange) {
       {"fixed", R"({"v": 3})", Status::Ok, true, false, 3},
       {"gone", nullptr, Status::Unreadable, false, false, 0},
       {"back with the old bytes", R"({"v": 3})", Status::Ok, false, true, 3},
+      {"long", long_text.c_str(), Status::Ok, true, false, 4},
+      {"long, unchanged", long_text.c_str(), Status::Ok, false, true, 4},
+      {"short again", R"({"v": 5})", Status::Ok, true, false, 5},
+      {"a prefix of the old bytes", R"({"v": 5)", Status::Malformed, true, false, 0},
   };
   engine::JsonDocuments docs;
   std::shared_ptr<const engine::Json> last;
