@@ -343,11 +343,13 @@ void BusinessModule::ask_ahead() const {
   __builtin_prefetch(Managers.data());
   if (managerAt_) __builtin_prefetch(managerAt_);
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
-  // The targets as last looked up, alive or not: a fetch asked for is only a hint.
-  const FrameTargets& t = targets_;
-  if (t.timer) __builtin_prefetch(t.timer->fill_address());
-  if (t.collect) __builtin_prefetch(&t.collect->interactable);
-  if (t.purchase) __builtin_prefetch(&t.purchase->interactable);
+  // The targets as last looked up, while nothing has died since: alive, if perhaps no longer the
+  // handles' own.
+  if (const FrameTargets& t = targets_; t.deaths == engine::Deaths::count()) {
+    if (t.timer) __builtin_prefetch(t.timer->fill_address());
+    if (t.collect) __builtin_prefetch(&t.collect->interactable);
+    if (t.purchase) __builtin_prefetch(&t.purchase->interactable);
+  }
   if (Business_Profile) __builtin_prefetch(&Business_Profile->UseCurves);
 }
 
