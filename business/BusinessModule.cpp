@@ -105,8 +105,7 @@ void BusinessModule::LookUpTargets() {
   t.collectText = CollectText.get();
   t.purchaseText = PurchaseText.get();
   t.gameManager = m_gameManager.get();
-  t.relinks = engine::Relinks::count();
-  t.deaths = engine::Deaths::count();
+  t.seen.note();
 }
 
 ModuleFX* BusinessModule::findModuleFX() {
@@ -345,7 +344,7 @@ void BusinessModule::ask_ahead() const {
   if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
   // The targets as last looked up, while nothing has died since: alive, if perhaps no longer the
   // handles' own.
-  if (const FrameTargets& t = targets_; t.deaths == engine::Deaths::count()) {
+  if (const FrameTargets& t = targets_; t.seen.none_died()) {
     if (t.timer) __builtin_prefetch(t.timer->fill_address());
     if (t.collect) __builtin_prefetch(&t.collect->interactable);
     if (t.purchase) __builtin_prefetch(&t.purchase->interactable);

@@ -46,7 +46,7 @@ class BusinessModule : public engine::Component {
   // The frame's widgets and game manager as the handles below last gave them: while no handle
   // anywhere was pointed elsewhere and nothing was destroyed, the handles still give these.
   struct FrameTargets {
-    uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
+    engine::HandleCounts seen;
     engine::Button* collect = nullptr;
     engine::Button* purchase = nullptr;
     engine::Image* timer = nullptr;
@@ -194,8 +194,7 @@ class BusinessModule : public engine::Component {
   ModuleFX* findModuleFX();
 
   const FrameTargets& Targets() {
-    if (targets_.relinks != engine::Relinks::count() || targets_.deaths != engine::Deaths::count())
-        [[unlikely]]
+    if (!targets_.seen.current()) [[unlikely]]
       LookUpTargets();
     return targets_;
   }

@@ -34,6 +34,18 @@ using Deaths = Tally<struct DeathKind>;
 // did.
 using Relinks = Tally<struct RelinkKind>;
 
+// The two counts as a reader of handles last saw them: while neither moves, every handle points
+// where it did and every target the reader saw alive still is, so what it read through them holds.
+struct HandleCounts {
+  uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
+  bool current() const { return relinks == Relinks::count() && deaths == Deaths::count(); }
+  bool none_died() const { return deaths == Deaths::count(); }
+  void note() {
+    relinks = Relinks::count();
+    deaths = Deaths::count();
+  }
+};
+
 // Base of everything a handle can point at.
 class Trackable {
  public:

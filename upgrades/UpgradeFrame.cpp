@@ -48,8 +48,7 @@ void UpgradeModule::LookUpHandles() {
   h.levelButtonText = UpgradeUpgradeButtonText.get();
   h.progressBar = UpgradeUpgradeProgressBar.get();
   h.progressText = UpgradeUpgradeProgressText.get();
-  h.relinks = engine::Relinks::count();
-  h.deaths = engine::Deaths::count();
+  h.seen.note();
 }
 
 // The steps below read handles_ as Handles() last left it: a step that may have run other code

@@ -153,7 +153,7 @@ class UpgradeModule : public engine::Component {
   // as the target kept here. A step that may run other code (showing or hiding an object, a
   // slider's listeners) is followed by a fresh Handles().
   struct FrameHandles {
-    uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
+    engine::HandleCounts seen;
     GameManager* gameManager = nullptr;
     BusinessModule* business = nullptr;
     engine::Button* purchaseButton = nullptr;
@@ -168,8 +168,7 @@ class UpgradeModule : public engine::Component {
     engine::Text* progressText = nullptr;
   };
   const FrameHandles& Handles() {
-    if (handles_.relinks != engine::Relinks::count() || handles_.deaths != engine::Deaths::count())
-        [[unlikely]]
+    if (!handles_.seen.current()) [[unlikely]]
       LookUpHandles();
     return handles_;
   }
