@@ -194,7 +194,7 @@ class BusinessModule : public engine::Component {
   ModuleFX* findModuleFX();
 
   const FrameTargets& Targets() {
-    if (!targets_.seen.current()) [[unlikely]]
+    if (targets_.seen.moved()) [[unlikely]]
       LookUpTargets();
     return targets_;
   }

@@ -38,7 +38,7 @@ using Relinks = Tally<struct RelinkKind>;
 // where it did and every target the reader saw alive still is, so what it read through them holds.
 struct HandleCounts {
   uint64_t relinks = ~uint64_t{0}, deaths = ~uint64_t{0};
-  bool current() const { return relinks == Relinks::count() && deaths == Deaths::count(); }
+  bool moved() const { return relinks != Relinks::count() || deaths != Deaths::count(); }
   bool none_died() const { return deaths == Deaths::count(); }
   void note() {
     relinks = Relinks::count();

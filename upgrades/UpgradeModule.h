@@ -168,7 +168,7 @@ class UpgradeModule : public engine::Component {
     engine::Text* progressText = nullptr;
   };
   const FrameHandles& Handles() {
-    if (!handles_.seen.current()) [[unlikely]]
+    if (handles_.seen.moved()) [[unlikely]]
       LookUpHandles();
     return handles_;
   }
