@@ -113,6 +113,7 @@ void WindowApp::ensure_audio() {
     sounds_warned_ = true;
   }
   session_->world().for_each<engine::AudioSource>([&](engine::AudioSource& s) {
+    s.wake();  // the silent backend let sources that were not playing rest
     if (s.isPlaying() && s.playing_clip() && (s.loop || s.time() < 0.5f))
       audio_->play(s, *s.playing_clip(), false, s.volume);
   });

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/headless/headless_host.h"
 #include "platform/object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -58,6 +59,52 @@ TEST_F(AudioTest, FrameGainFollowsMixerChangesAndGroupSwaps) {
   host.mixer.masterVolume = 0.5f;
   frames(1);
   EXPECT_NEAR(recorded->last, 0.025f, 1e-6f);
+}
+
+// A backend that plays nothing needs no frame of a source that is not playing: the source leaves
+// the frame walk and comes back when it plays, with its clip's time kept as before. A backend
+// that follows sources keeps seeing every one of them.
+TEST(AudioRestTest, IdleSourcesRestOnlyOnABackendThatPlaysNothing) {
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent backend" : "backend that follows sources");
+    testing_support::EngineFixture f;
+    RecordingBackend* recorded = nullptr;
+    if (silent) {
+      f.host.audio = std::make_unique<engine::headless::SilentAudio>();
+    } else {
+      auto backend = std::make_unique<RecordingBackend>();
+      recorded = backend.get();
+      f.host.audio = std::move(backend);
+    }
+    engine::AudioClip clip;
+    clip.length = 0.5f;
+    auto* source = f.world->create_object("speaker")->add_component<engine::AudioSource>();
+    source->clip = &clip;
+    const size_t idle = silent ? 0 : 1;  // the source's place on the walk while it does not play
+    f.frames(2);
+    EXPECT_EQ(f.world->frame_walk_length(), idle);
+
+    source->Play();
+    EXPECT_EQ(f.world->frame_walk_length(), 1u) << "played: back on the walk at once";
+    f.frames(15, 1.f / 60);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.25f, 1e-5f);
+    f.frames(16, 1.f / 60);
+    EXPECT_FALSE(source->isPlaying()) << "the clip ended";
+    f.frames(1);
+    EXPECT_EQ(f.world->frame_walk_length(), idle);
+
+    source->PlayOneShot(&clip, 1);
+    EXPECT_EQ(f.world->frame_walk_length(), 1u);
+    f.frames(1, 0.1f);
+    EXPECT_NEAR(source->time(), 0.1f, 1e-6f);
+    if (recorded) {
+      recorded->last = -1;
+      source->Stop();
+      f.frames(3);
+      EXPECT_NEAR(recorded->last, 1.f, 1e-6f) << "a stopped source is still followed";
+    }
+  }
 }
 
 }  // namespace
