@@ -3,6 +3,7 @@
 // the same ascending order as the first time.
 #include "platform/slab_pool.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +26,8 @@ constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kHeaderBytes = 256;
 constexpr size_t kMaxSlots = (kSlabBytes - kHeaderBytes) / kLine;
 constexpr size_t kWords = (kMaxSlots + 63) / 64;
-constexpr uint32_t kMagic = 0x51AB9001u;
 
 struct SlabHeader {
-  uint32_t magic;
   uint32_t slot;   // bytes per slot
   uint32_t slots;  // slots in this slab
   uint32_t free;
@@ -46,7 +45,6 @@ class Pools {
     void* mem = std::aligned_alloc(kSlabBytes, kSlabBytes);
     if (!mem) throw std::bad_alloc();
     auto* s = static_cast<SlabHeader*>(mem);
-    s->magic = kMagic;
     s->slot = static_cast<uint32_t>(slot);
     s->slots = static_cast<uint32_t>((kSlabBytes - kHeaderBytes) / slot);
     s->free = s->slots;
