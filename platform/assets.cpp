@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/audio.h"
 #include "platform/event.h"
@@ -29,6 +30,10 @@ struct LoadContext {
   std::string file;
   std::vector<std::function<void()>> fixups;
   std::unordered_map<std::string, Object*> batch;  // authored path -> object of this load
+  // Components whose fields this load has set: their fix-ups point into them, so a second entry
+  // for one of them (listed twice, or patched twice) is refused rather than loaded over them.
+  std::unordered_set<const Component*> filled;
+  int base_depth = 0;  // of the parent the load builds under
 
   // The places entered, joined: "Root/Panel:Text.fontSize[2]".
   const std::string& place() const { return where_; }
@@ -70,6 +75,16 @@ struct LoadContext {
     line += ": ";
     line += why;
     host.log.error(line);
+  }
+  // An error that keeps the data from being built: the run cannot go on with it.
+  void fatal(std::string_view why) {
+    error(why);
+    std::string line = file;
+    line += ": ";
+    line += where_;
+    line += ": ";
+    line += why;
+    assets.set_fatal(line);
   }
 
  private:
@@ -254,11 +269,13 @@ std::shared_ptr<const Json> Assets::read_json(const std::string& path) {
   if (r.status == JsonDocuments::Status::Unreadable) {
     ++errors_;
     host_.log.error(path + ": cannot be read");
+    set_fatal(path + ": cannot be read");
     return nullptr;
   }
   if (r.status == JsonDocuments::Status::Malformed) {
     ++errors_;
     host_.log.error(path + ": " + r.why);
+    set_fatal(path + ": " + r.why);
     return nullptr;
   }
   return std::move(r.doc);
@@ -486,6 +503,11 @@ void load_components(Object* o, const Json& list, LoadContext& ctx) {
     Component* comp = o->get_component(*t);
     if (!comp || comp->type_info().name != t->name)
       comp = o->add_component(std::unique_ptr<Component>(t->create_component()));
+    if (!ctx.filled.insert(comp).second) {
+      ctx.error("the object has this component already; this entry is skipped");
+      ctx.pop();
+      continue;
+    }
     for (auto it = c.begin(); it != c.end(); ++it) {
       const std::string& key = it.key();
       if (std::string_view(key) == "type"sv) continue;
@@ -513,7 +535,7 @@ bool read_vec3(const Json& j, Vec3& out) {
 }
 
 Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
-                    LoadContext& ctx);
+                    int depth, LoadContext& ctx);
 
 // The settings of `j` in key order, then its components.
 void apply_object_keys(Object* o, const Json& j, const ObjectKeys& keys, LoadContext& ctx) {
@@ -563,8 +585,9 @@ void index_instance(LoadContext& ctx, Object* x, std::string& path) {
   }
 }
 
+// Recurses once per level of nesting, which is at most Assets::kMaxDepth.
 Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
-                    LoadContext& ctx) {
+                    int depth, LoadContext& ctx) {
   if (!j.is_object()) {
     ctx.error("a scene object must be a JSON object");
     return nullptr;
@@ -581,6 +604,11 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     path += name;
   }
   ctx.push(path.empty() ? "(unnamed)"sv : std::string_view(path));
+  if (depth > Assets::kMaxDepth) {
+    ctx.fatal("scene objects nest more than " + std::to_string(Assets::kMaxDepth) + " deep");
+    ctx.pop();
+    return nullptr;
+  }
   Object* o = nullptr;
   const std::string* here = &path;  // this object's authored path
   if (keys.tmpl) {
@@ -590,9 +618,15 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
       return nullptr;
     }
     const std::string& tmpl_name = keys.tmpl->get_ref<const std::string&>();
+    if (std::string chain; ctx.assets.making(tmpl_name, chain)) {
+      ctx.fatal("the template '" + tmpl_name + "' includes itself (" + chain + ")");
+      ctx.pop();
+      return nullptr;
+    }
+    const std::string before = ctx.assets.fatal_error();
     o = ctx.assets.instantiate_template(w, tmpl_name, parent);
     if (!o) {
-      ctx.error("no template named '" + tmpl_name + "'");
+      if (ctx.assets.fatal_error() == before) ctx.error("no template named '" + tmpl_name + "'");
       ctx.pop();
       return nullptr;
     }
@@ -636,7 +670,7 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     if (!keys.children->is_array())
       ctx.error("\"children\" must be a list");
     else
-      for (const auto& ch : *keys.children) create_tree(w, ch, o, *here, ctx);
+      for (const auto& ch : *keys.children) create_tree(w, ch, o, *here, depth + 1, ctx);
   }
   ctx.pop();
   return o;
@@ -662,13 +696,22 @@ const Assets::Template* Assets::find_template(const std::string& name) {
   return &templates_.emplace(name, Template{std::move(doc), object, std::move(path)}).first->second;
 }
 
+bool Assets::making(const std::string& name, std::string& chain) const {
+  if (std::find(making_.begin(), making_.end(), name) == making_.end()) return false;
+  chain.clear();
+  for (const std::string& m : making_) chain += m + " -> ";
+  chain += name;
+  return true;
+}
+
 Object* Assets::instantiate_tree(World& w, const Json& object, Object* parent,
                                  const std::string& file) {
   LoadContext ctx(host_, *this);
   ctx.world = &w;
   ctx.file = file;
+  for (const Object* p = parent; p; p = p->parent()) ++ctx.base_depth;
   w.begin_batch(w.in_batch() ? std::string() : w.active_scene());
-  Object* o = create_tree(w, object, parent, "", ctx);
+  Object* o = create_tree(w, object, parent, "", ctx.base_depth + 1, ctx);
   for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
   w.end_batch();
   return o;
@@ -676,7 +719,17 @@ Object* Assets::instantiate_tree(World& w, const Json& object, Object* parent,
 
 Object* Assets::instantiate_template(World& w, const std::string& name, Object* parent) {
   const Template* t = find_template(name);
-  return t ? instantiate_tree(w, *t->object, parent, t->file) : nullptr;
+  if (!t) return nullptr;
+  if (std::string chain; making(name, chain)) {
+    ++errors_;
+    set_fatal(t->file + ": the template '" + name + "' includes itself (" + chain + ")");
+    host_.log.error(fatal_);
+    return nullptr;
+  }
+  making_.push_back(name);
+  Object* o = instantiate_tree(w, *t->object, parent, t->file);
+  making_.pop_back();
+  return o;
 }
 
 Object* Assets::instantiate_json(World& w, const Json& object, Object* parent,
@@ -719,7 +772,7 @@ bool Assets::load_scene_file(World& w, const std::string& name) {
   ctx.world = &w;
   ctx.file = path;
   w.begin_batch(name);
-  for (const auto& o : *objects) create_tree(w, o, nullptr, "", ctx);
+  for (const auto& o : *objects) create_tree(w, o, nullptr, "", 1, ctx);
   for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
   w.end_batch();
   return true;

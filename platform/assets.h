@@ -74,6 +74,9 @@ class Assets {
 
   // A scene name is a plain name of a file under scenes/; anything else is refused with a reason.
   bool valid_scene_name(std::string_view name, std::string* why = nullptr) const;
+  // True while the template `name` is being made, with `chain` naming the templates that lead
+  // to it again ("A -> B -> A").
+  bool making(const std::string& name, std::string& chain) const;
   bool load_scene(World& w, const std::string& name);  // into an emptied world
   bool add_scene(World& w, const std::string& name);   // added to the running world
   Object* instantiate(World& w, const TemplateRef& t, Object* parent);
@@ -85,6 +88,16 @@ class Assets {
   bool scene_failed() const { return scene_failed_; }
   int error_count() const { return errors_; }
   void count_error() { ++errors_; }
+  // The first fault that keeps the data from being built (a file that cannot be read or parsed,
+  // a template that includes itself, objects nested too deep), naming the file; empty while none.
+  // Other errors are logged and loading goes on as far as it can.
+  const std::string& fatal_error() const { return fatal_; }
+  void set_fatal(const std::string& message) {
+    if (fatal_.empty()) fatal_ = message;
+  }
+
+  // Scene objects nest at most this deep, counted from the root through every template.
+  static constexpr int kMaxDepth = 100;
 
  private:
   // A template read once per assets: its document, the object in it and the file's path.
@@ -103,8 +116,10 @@ class Assets {
   std::string data_dir_;
   std::vector<std::unique_ptr<Asset>> assets_;
   std::map<std::string, Template> templates_;
+  std::vector<std::string> making_;  // the templates being made, outermost first
   bool scene_failed_ = false;
   int errors_ = 0;
+  std::string fatal_;
 };
 
 }  // namespace engine

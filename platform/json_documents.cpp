@@ -2,8 +2,27 @@
 #include "platform/json_documents.h"
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace engine {
+
+namespace {
+// Whether any value of `doc` lies more than `limit` lists or objects deep; walked with a stack of
+// its own, so no document can exhaust the call stack here (or in the loaders, which recurse).
+bool nested_deeper_than(const Json& doc, size_t limit) {
+  std::vector<std::pair<const Json*, size_t>> todo{{&doc, 0}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth >= limit) return true;
+    for (const Json& child : *j)
+      if (child.is_structured()) todo.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+}  // namespace
 
 JsonDocuments& JsonDocuments::shared() {
   static JsonDocuments d;
@@ -39,6 +58,12 @@ JsonDocuments::Result JsonDocuments::read(const std::string& path) {
     } catch (const std::exception& e) {
       r.why = e.what();
     }
+    if (it != entries_.end()) entries_.erase(it);
+    return r;
+  }
+  if (nested_deeper_than(*doc, kMaxNesting)) {
+    r.status = Status::Malformed;
+    r.why = "lists and objects nest more than " + std::to_string(kMaxNesting) + " deep";
     if (it != entries_.end()) entries_.erase(it);
     return r;
   }

@@ -16,6 +16,8 @@ namespace engine {
 class JsonDocuments {
  public:
   enum class Status { Ok, Unreadable, Malformed };
+  // Deeper documents are refused as malformed.
+  static constexpr size_t kMaxNesting = 512;
   struct Result {
     Status status = Status::Unreadable;
     std::shared_ptr<const Json> doc;  // set when Ok

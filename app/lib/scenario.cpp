@@ -597,8 +597,14 @@ bool Scenario::run_line(const std::string& raw) {
 
 int Scenario::run(std::istream& in) {
   std::string line;
-  while (std::getline(in, line))
+  while (std::getline(in, line)) {
     if (!run_line(line)) break;
+    if (const std::string* why = session_.data_failure()) {
+      out_ << "error: " << line << ": " << *why << "\n";
+      status_ = 2;
+      break;
+    }
+  }
   return status_;
 }
 

@@ -98,6 +98,10 @@ int Session::boot(bool keep_store) {
     error_ = "the data folder '" + data + "' cannot be read";
     return 2;
   }
+  if (!h.assets->fatal_error().empty()) {
+    error_ = h.assets->fatal_error();
+    return 2;
+  }
   world_ = std::make_unique<engine::World>(h);
   std::string why;
   if (!h.assets->valid_scene_name(opts_.scene, &why)) {
@@ -105,6 +109,10 @@ int Session::boot(bool keep_store) {
     return 2;
   }
   world_->load_scene_now(opts_.scene);
+  if (!h.assets->fatal_error().empty()) {
+    error_ = h.assets->fatal_error();
+    return 2;
+  }
   if (h.assets->scene_failed()) {
     error_ = "the scene '" + opts_.scene + "' cannot be read";
     return 2;
@@ -118,6 +126,11 @@ int Session::restart() {
   world_->quit();
   if (host_->store) host_->store->flush();
   return boot(true);
+}
+
+const std::string* Session::data_failure() const {
+  if (!host_ || !host_->assets || host_->assets->fatal_error().empty()) return nullptr;
+  return &host_->assets->fatal_error();
 }
 
 void Session::quit() {

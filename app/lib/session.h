@@ -40,6 +40,9 @@ class Session {
   engine::World& world() { return *world_; }
   const SessionOptions& options() const { return opts_; }
   const std::string& error() const { return error_; }
+  // Set once data met while playing (a level scene, a template) turned out not to be buildable:
+  // the run should end with status 2.
+  const std::string* data_failure() const;
 
   // Where the data folder is when none is given.
   static std::string find_data_dir();

@@ -111,6 +111,10 @@ int Simulation::run(Timeline& t) {
     }
     step = std::min(step, length - now);
     session_->frame(static_cast<float>(step));
+    if (const std::string* why = session_->data_failure()) {
+      error_ = *why;
+      return 2;
+    }
     now += step;
     ++t.frames;
     if (now >= next_look - kEps) {

@@ -361,16 +361,20 @@ int WindowApp::run() {
   update_ms_.clear();
   ui_ms_.clear();
   if (frames > 0) {
-    for (int i = 0; i < frames && !quit_; ++i)
+    for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
       frame(1.f / 60, i == frames - 1 ? args_.screenshot : std::string());
   } else {
     last_ = Clock::now();
-    while (!quit_) {
+    while (!quit_ && !session_->data_failure()) {
       auto now = Clock::now();
       float dt = std::chrono::duration<float>(now - last_).count();
       last_ = now;
       frame(std::clamp(dt, 0.f, 0.1f));
     }
+  }
+  if (const std::string* why = session_->data_failure()) {
+    std::fprintf(stderr, "menagerie: %s\n", why->c_str());
+    return 2;
   }
   session_->quit();
   if (args_.stats) print_stats();

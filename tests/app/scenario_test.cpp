@@ -1,7 +1,11 @@
 // The scenario runner over the shipped main scene: commands, values, errors and exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
@@ -14,7 +18,7 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const std::string& script, app::SessionOptions opts = {}) {
-  opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
+  if (opts.data_dir.empty()) opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
   opts.echo_log = false;
   if (opts.clock.empty()) opts.clock = "2026-01-01T12:00:00";
   app::Session session(opts);
@@ -103,6 +107,35 @@ TEST(ScenarioTest, DataThatCannotBeReadEndsWithStatusTwo) {
   opts = {};
   opts.clock = "2026-13-45T99:00:00";
   EXPECT_EQ(run_script("frames 1\n", opts).status, 2);
+}
+
+TEST(ScenarioTest, DataFoundBrokenWhilePlayingEndsTheRunWithStatusTwo) {
+  // The enclosure template includes itself; the first level scene to use it is added a few
+  // frames into the run.
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("menagerie_loop_" + std::to_string(getpid()));
+  fs::remove_all(data);
+  fs::copy(std::string(MENAGERIE_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
+  const fs::path plot = data / "templates" / "AnimalPlot.json";
+  std::string text;
+  {
+    std::ifstream in(plot);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t children = text.find("\"children\": [");
+  ASSERT_NE(children, std::string::npos);
+  text.insert(children + 13, R"({"template": "AnimalPlot", "name": "loop"}, )");
+  std::ofstream(plot) << text;
+  app::SessionOptions opts;
+  opts.data_dir = data.string();
+  ScriptRun r = run_script("frames 30\nprint GameManager.Level\n", opts);
+  fs::remove_all(data);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("error: frames 30: " + plot.string() +
+                       ": AnimalPlot.AnimalPlot/loop: the template 'AnimalPlot' includes itself"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("GameManager.Level ="), std::string::npos) << "the run went on";
 }
 
 }  // namespace
