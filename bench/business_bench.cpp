@@ -15,7 +15,7 @@
 #include "business/Calculator.h"
 #include "core/Currency.h"
 #include "core/GameManager.h"
-#include "core/register_core.h"
+#include "app/lib/register_types.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/event.h"

@@ -105,10 +105,11 @@ void BM_SaveFullZoo(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     // Everything changes: every business level, every cycle, the amounts.
-    for (auto& b : gm.Business)
-      if (b) b->OwnedTotal = 40 + round % 50;
-    for (auto& u : gm.Upgrade)
-      if (u) {
+    for (auto& entry : gm.Business)
+      if (Morvik::BusinessModule* b = Morvik::BusinessModule::Of(entry))
+        b->OwnedTotal = 40 + round % 50;
+    for (auto& entry : gm.Upgrade)
+      if (Morvik::UpgradeModule* u = Morvik::UpgradeModule::Of(entry)) {
         u->OwnedTotal = 1 + round % 7;
         u->Upgrade_Profile->Level_Current = 1 + round % 9;
         u->Upgrade_Profile->LevelUp_Progress = round % 4;
@@ -129,7 +130,8 @@ void BM_SaveFullZoo(benchmark::State& state) {
     b = Clock::now();
     raw_full.add(a, b);
     // One purchase: one business level, the amount, one frame of cycles.
-    gm.Business[static_cast<size_t>(round) % gm.Business.size()]->OwnedTotal += 1;
+    Morvik::BusinessModule::Of(gm.Business[static_cast<size_t>(round) % gm.Business.size()])
+        ->OwnedTotal += 1;
     gm.Currency[0]->Amount -= 1;
     s.frame(1.f / 60);
     a = Clock::now();

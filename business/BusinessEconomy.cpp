@@ -9,8 +9,6 @@
 #include "core/GameManager.h"
 #include "platform/curve.h"
 #include "platform/host.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 

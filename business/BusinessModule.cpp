@@ -15,8 +15,6 @@
 #include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
@@ -219,9 +217,8 @@ void BusinessModule::Setup_UpgradeBusiness() {
   GameManager* gm = gameManager();
   if (!gm || !Business_Profile) return;
   for (size_t i = 0; i < gm->UpgradesForBusiness.size(); ++i) {
-    UpgradeModule* u = gm->UpgradesForBusiness[i].get();
-    if (u && u->Upgrade_Profile && u->Upgrade_Profile->Business_Profile == Business_Profile)
-      u->business_Module = this;
+    if (auto* u = dynamic_cast<BusinessUpgrade*>(gm->UpgradesForBusiness[i].get()))
+      u->AttachIfFor(*this);
   }
 }
 
@@ -339,9 +336,6 @@ void BusinessModule::CollectCoins() {
 
 void BusinessModule::ask_ahead() const {
   // The manager's lines are where they were last frame, or are fetched for nothing.
-  __builtin_prefetch(Managers.data());
-  if (managerAt_) __builtin_prefetch(managerAt_);
-  if (managerLevelAt_) __builtin_prefetch(managerLevelAt_);
   // The targets as last looked up, while nothing has died since: alive, if perhaps no longer the
   // handles' own.
   if (const FrameTargets& t = targets_; t.seen.none_died()) {
@@ -362,12 +356,6 @@ void BusinessModule::on_frame() {
     if (collect->interactable != want) collect->interactable = want;
   }
   const BusinessEconomy::Figures& figures = economy_.get(*this);
-  if (!Managers.empty()) {
-    if (const UpgradeModule* manager = Managers.front().get(); manager) {
-      managerAt_ = &manager->Upgrade_Profile;
-      if (manager->Upgrade_Profile) managerLevelAt_ = &manager->Upgrade_Profile->Level_Current;
-    }
-  }
   bool priced = false, paid = false;
   GameManager* gm = t->gameManager;
   if (!gm) {
@@ -494,20 +482,20 @@ void BusinessModule::AddIcon(engine::Object* root, const std::string& sprite) {
   if (auto* image = icon->get_component_in_children<engine::Image>()) image->sprite = sprite;
 }
 
-void BusinessModule::AddManager(UpgradeModule* Manager) {
+void BusinessModule::AddManager(BusinessUpgrade* Manager) {
   if (!Manager) return;
   Managers.emplace_back(Manager);
   if (ManagerUIRoot && !IconImageRootPrefab.empty())
-    AddIcon(ManagerUIRoot.get(), Manager->Upgrade_Profile ? Manager->Upgrade_Profile->Icon : "");
+    AddIcon(ManagerUIRoot.get(), Manager->Icon() ? *Manager->Icon() : "");
 }
 
-void BusinessModule::AddUpgrade(UpgradeModule* Upgrade) {
+void BusinessModule::AddUpgrade(BusinessUpgrade* Upgrade) {
   if (!Upgrade) return;
   Upgrades.emplace_back(Upgrade);
   if (!UpgradeUIRoot) return;
   UpgradeUIRoot->SetActive(true);
   if (!IconImageRootPrefab.empty())
-    AddIcon(UpgradeUIRoot.get(), Upgrade->Upgrade_Profile ? Upgrade->Upgrade_Profile->Icon : "");
+    AddIcon(UpgradeUIRoot.get(), Upgrade->Icon() ? *Upgrade->Icon() : "");
 }
 
 // ---- opening the next business ----------------------------------------------------------------
@@ -626,7 +614,7 @@ void BusinessModule::LevelUpSave() {
 const engine::TypeInfo& BusinessModule::static_type() {
   using B = BusinessModule;
   static const engine::TypeInfo t =
-      engine::TypeBuilder<B>("BusinessModule", &engine::Component::static_type())
+      engine::TypeBuilder<B>("BusinessModule", &GameModule::static_type())
           .field("Business_Profile", &B::Business_Profile)
           .field("Managers", &B::Managers)
           .field("Upgrades", &B::Upgrades)

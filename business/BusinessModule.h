@@ -8,7 +8,9 @@
 
 #include "business/BusinessEconomy.h"
 #include "business/BusinessProfile.h"
+#include "business/BusinessUpgrade.h"
 #include "core/CurrencyRecord.h"
+#include "core/GameModule.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/event.h"
@@ -21,12 +23,15 @@ class GameManager;
 class GameCurrency;
 class ModuleFX;
 class ModuleModel;
-class UpgradeModule;
 
-class BusinessModule : public engine::Component {
+class BusinessModule : public GameModule {
  public:
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
+  // The business an entry of the game manager's registries holds, or null.
+  static BusinessModule* Of(const engine::Ref<GameModule>& entry) {
+    return dynamic_cast<BusinessModule*>(entry.get());
+  }
 
   // What the frame reads comes first and together: it runs for every business on every frame.
   Profile::BusinessProfile* Business_Profile = nullptr;
@@ -39,7 +44,7 @@ class BusinessModule : public engine::Component {
   bool IsInTurn = false;
   bool CanUpdateTimePerTurnProgress = false;
   bool HasLoaded = false;
-  std::vector<engine::Ref<UpgradeModule>> Managers;
+  std::vector<engine::Ref<BusinessUpgrade>> Managers;
 
  private:
   // The frame's own state, next to the fields above, in as few cache lines as it fits.
@@ -55,9 +60,6 @@ class BusinessModule : public engine::Component {
     GameManager* gameManager = nullptr;
   };
   FrameTargets targets_;
-  // Where the first manager and its level were last frame.
-  const void* managerAt_ = nullptr;
-  const void* managerLevelAt_ = nullptr;
   // What the labels were last brought up to date with. While the figures, the payout state and
   // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
   // lost its target, the labels are not looked at again.
@@ -87,7 +89,7 @@ class BusinessModule : public engine::Component {
   engine::Ref<engine::Text> TotalBusinessOwnedText;
   engine::Ref<engine::Text> Speed_MultiplierText;
   engine::Ref<engine::Text> Collect_MultiplierText;
-  std::vector<engine::Ref<UpgradeModule>> Upgrades;
+  std::vector<engine::Ref<BusinessUpgrade>> Upgrades;
   engine::TemplateRef IconImageRootPrefab;
   engine::Ref<engine::Object> ManagerUIRoot;
   engine::Ref<engine::Object> UpgradeUIRoot;
@@ -126,13 +128,14 @@ class BusinessModule : public engine::Component {
   void ask_ahead() const override;
 
  public:
-  virtual void AddManager(UpgradeModule* Manager);
-  virtual void AddUpgrade(UpgradeModule* Upgrade);
+  virtual void AddManager(BusinessUpgrade* Manager);
+  virtual void AddUpgrade(BusinessUpgrade* Upgrade);
   virtual void Setup_UpgradeBusiness();
   virtual void Load();
-  virtual void Save();
-  virtual void ResetEverything();
-  virtual void LevelUpSave();
+  void Save() override;
+  void ResetEverything() override;
+  void LevelUpSave() override;
+  bool ModuleLoaded() const override { return HasLoaded; }
 
   // Opens the next enclosure or stand of this business's chain once it is owned.
   void SSS();

@@ -123,7 +123,7 @@ bool BusinessProfile::Validate() {
 const engine::TypeInfo& BusinessProfile::static_type() {
   using P = BusinessProfile;
   static const engine::TypeInfo t =
-      engine::TypeBuilder<P>("BusinessProfile")
+      engine::TypeBuilder<P>("BusinessProfile", &OwnedProfile::static_type())
           .field("Name", &P::Name)
           .field("Info", &P::Info)
           .field("Icon", &P::Icon)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Currency.h"
+#include "core/OwnedProfile.h"
 #include "business/StatType.h"
 #include "platform/asset.h"
 #include "platform/curve.h"
@@ -16,7 +17,7 @@ struct TypeInfo;
 
 namespace Morvik::Profile {
 
-class BusinessProfile : public engine::Asset {
+class BusinessProfile : public OwnedProfile {
  public:
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
@@ -89,6 +90,7 @@ class BusinessProfile : public engine::Asset {
   CoinAnims collectAnim = CoinAnims::MoveDown;
   bool useSaveLoad = true;
   std::string OwnedTotal_SaveName = "Business_OwnedTotal_999";
+  const std::string& OwnedKey() const override { return OwnedTotal_SaveName; }
   std::string ProgressValue_SaveName = "Business_Progress_999";
   bool SaveOwnedTotal_OnLevelUp = false;
   bool SaveOwnedTotal_OnResetEverything = false;

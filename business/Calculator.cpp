@@ -6,8 +6,6 @@
 #include "core/GameManager.h"
 #include "platform/host.h"
 #include "platform/random.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class Random;
@@ -65,7 +66,8 @@ bool Calculator::ManagerLevels(const Business& business, float& sum) {
   if (business.Managers.empty()) return false;
   for (const auto& ref : business.Managers) {
     const auto* m = ref.get();
-    if (m && m->Upgrade_Profile) sum += static_cast<float>(m->Upgrade_Profile->Level_Current);
+    if (!m) continue;
+    if (std::optional<int32_t> level = m->LevelCurrent()) sum += static_cast<float>(*level);
   }
   return true;
 }

@@ -3,11 +3,11 @@
 
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
+#include "business/BusinessUpgrade.h"
 #include "business/Calculator.h"
 #include "business/ModuleFX.h"
 #include "business/ModuleModel.h"
 #include "platform/reflect.h"
-#include "settings/AudioManager.h"
 
 namespace Morvik {
 
@@ -43,7 +43,7 @@ void register_business_types() {
   r.add(BusinessModule::static_type());
   r.add(ModuleFX::static_type());
   r.add(ModuleModel::static_type());
-  r.add(AudioManager::static_type());
+  r.add(BusinessUpgrade::static_type());
   r.add(calculator_type());
 }
 

@@ -1,13 +1,10 @@
 // The game manager: start-up order, frame and focus hooks, registries and global multipliers.
 #include "core/GameManager.h"
 
-#include "business/BusinessModule.h"
 #include "core/NumberFormat.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
@@ -78,7 +75,7 @@ engine::Routine GameManager::StartDelay() {
   HasLoaded = true;
   while (Business.empty()) co_await engine::next_frame();
   for (size_t i = 0; i < Business.size(); ++i) {
-    while (Business[i] && !Business[i]->HasLoaded) co_await engine::next_frame();
+    while (Business[i] && !Business[i]->ModuleLoaded()) co_await engine::next_frame();
   }
   hasLoadedAllBusinesses = true;
 }
@@ -115,7 +112,7 @@ void GameManager::FadeIn() {}
 void GameManager::FadeOut() {}
 void GameManager::OpenShopUI() {}
 
-void GameManager::AddBusiness(BusinessModule* BusinessToAdd) {
+void GameManager::AddBusiness(GameModule* BusinessToAdd) {
   if (!BusinessToAdd) return;
   const std::string& name = BusinessToAdd->object().name();
   for (const auto& row : kBusinessUpgrades)
@@ -127,15 +124,15 @@ void GameManager::AddBusiness(BusinessModule* BusinessToAdd) {
   Business.emplace_back(BusinessToAdd);
 }
 
-void GameManager::AddUpgrade(UpgradeModule* UpgradeToAdd) {
+void GameManager::AddUpgrade(GameModule* UpgradeToAdd) {
   Upgrade.emplace_back(UpgradeToAdd);
 }
 
-void GameManager::AddUpgrade_IsBusinessUpgrade(UpgradeModule* UpgradeToAdd) {
+void GameManager::AddUpgrade_IsBusinessUpgrade(GameModule* UpgradeToAdd) {
   UpgradesForBusiness.emplace_back(UpgradeToAdd);
 }
 
-void GameManager::AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGlobalIcon,
+void GameManager::AddGlobalUpgrade(GameModule* UpgradeType, bool DisplayGlobalIcon,
                                    bool IsManager) {
   if (!UpgradeType) return;
   engine::Object* root = nullptr;
@@ -152,9 +149,16 @@ void GameManager::AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGloba
   if (!wanted || !root || Icon_Prefab.empty() || !host().assets) return;
   engine::Object* icon = host().assets->instantiate(world(), Icon_Prefab, root);
   if (!icon) return;
-  if (auto* image = icon->get_component_in_children<engine::Image>();
-      image && UpgradeType->Upgrade_Profile)
-    image->sprite = UpgradeType->Upgrade_Profile->Icon;
+  const std::string* sprite = UpgradeType->Icon();
+  if (auto* image = icon->get_component_in_children<engine::Image>(); image && sprite)
+    image->sprite = *sprite;
+}
+
+void GameManager::AddModule(GameModule* ModuleToAdd) {
+  if (!ModuleToAdd) return;
+  for (const auto& m : Modules)
+    if (m == ModuleToAdd) return;
+  Modules.emplace_back(ModuleToAdd);
 }
 
 engine::Object* GameManager::FindObject(const std::string& name, bool bOnlyRoot) {
@@ -265,6 +269,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("UpgradesForBusiness", &GM::UpgradesForBusiness)
           .field("Business", &GM::Business)
           .field("Upgrade", &GM::Upgrade)
+          .field("Modules", &GM::Modules)
           .field("CurrencyList", &GM::CurrencyList)
           .field("HasJustLeveledUp", &GM::HasJustLeveledUp)
           .field("HasLoaded", &GM::HasLoaded)
@@ -292,6 +297,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .method("AddUpgrade", &GM::AddUpgrade)
           .method("AddUpgrade_IsBusinessUpgrade", &GM::AddUpgrade_IsBusinessUpgrade)
           .method("AddGlobalUpgrade", &GM::AddGlobalUpgrade)
+          .method("AddModule", &GM::AddModule)
           .method("OpenShopUI", &GM::OpenShopUI)
           .method("Setup_Curves_StartCash", &GM::Setup_Curves_StartCash)
           .method("Setup_Curves_AmountRequired", &GM::Setup_Curves_AmountRequired)

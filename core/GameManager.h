@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/Currency.h"
+#include "core/GameModule.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
+#include "core/OwnedProfile.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/curve.h"
@@ -24,12 +26,6 @@ class KeyValueStore;
 
 namespace Morvik {
 
-class BusinessModule;
-class UpgradeModule;
-namespace Profile {
-class BusinessProfile;
-}
-
 class GameManager : public engine::Component {
  public:
   static const engine::TypeInfo& static_type();
@@ -42,7 +38,7 @@ class GameManager : public engine::Component {
   double SponsorValueSum = 0;
   engine::Ref<engine::Object> myObj;
   bool useStartCash = true;
-  Profile::BusinessProfile* Start_Business = nullptr;
+  Profile::OwnedProfile* Start_Business = nullptr;
   Profile::Currencys* Start_Currency = nullptr;
   double StartCashAmountBase = 100;
   engine::ValueCurve startCashMultiplierCurve;
@@ -120,11 +116,14 @@ class GameManager : public engine::Component {
   std::string DailyMinutes_SaveName = "LastOpened_Minutes";
   std::string DailySeconds_SaveName = "LastOpened_Seconds";
   engine::Event OnAwake, OnStart, OnGiveReward, OnLevelUp, OnLoad, OnSave, OnResetAll;
-  std::vector<engine::Ref<UpgradeModule>> GlobalUpgrades;
-  std::vector<engine::Ref<UpgradeModule>> GlobalManagers;
-  std::vector<engine::Ref<UpgradeModule>> UpgradesForBusiness;
-  std::vector<engine::Ref<BusinessModule>> Business;
-  std::vector<engine::Ref<UpgradeModule>> Upgrade;
+  // The registries: upgrades (UpgradeModule) and businesses (BusinessModule), known here by what
+  // the game manager asks of them; Modules holds the other managers with saved state.
+  std::vector<engine::Ref<GameModule>> GlobalUpgrades;
+  std::vector<engine::Ref<GameModule>> GlobalManagers;
+  std::vector<engine::Ref<GameModule>> UpgradesForBusiness;
+  std::vector<engine::Ref<GameModule>> Business;
+  std::vector<engine::Ref<GameModule>> Upgrade;
+  std::vector<engine::Ref<GameModule>> Modules;
   std::vector<std::shared_ptr<GameCurrency>> CurrencyList;
   bool HasJustLeveledUp = false;
   bool HasLoaded = false;
@@ -183,10 +182,10 @@ class GameManager : public engine::Component {
   virtual void Update_Rewards();
   virtual void UpdateProgressUI();
   virtual void UpdateCurrencyUI(Profile::Currencys* UpdateCurrency);
-  virtual void AddUpgrade_IsBusinessUpgrade(UpgradeModule* UpgradeToAdd);
-  virtual void AddBusiness(BusinessModule* BusinessToAdd);
-  virtual void AddUpgrade(UpgradeModule* UpgradeToAdd);
-  virtual void AddGlobalUpgrade(UpgradeModule* UpgradeType, bool DisplayGlobalIcon, bool IsManager);
+  virtual void AddUpgrade_IsBusinessUpgrade(GameModule* UpgradeToAdd);
+  virtual void AddBusiness(GameModule* BusinessToAdd);
+  virtual void AddUpgrade(GameModule* UpgradeToAdd);
+  virtual void AddGlobalUpgrade(GameModule* UpgradeType, bool DisplayGlobalIcon, bool IsManager);
   virtual void OpenShopUI();
   virtual void Setup_Curves_StartCash();
   virtual void Setup_Curves_AmountRequired();
@@ -198,6 +197,11 @@ class GameManager : public engine::Component {
 
   static engine::Object* FindObject(const std::string& name, bool bOnlyRoot);
 
+  // Registers a manager with saved state: Save, LevelUpSave and ResetEverything then reach it
+  // after the businesses and upgrades, in the order of registration. Listed once however often
+  // it registers.
+  void AddModule(GameModule* ModuleToAdd);
+
   // The record of `currency` by name, or null.
   GameCurrency* FindCurrency(const Profile::Currencys* currency) const;
   // required(L): the amount to collect at the current level.
@@ -207,6 +211,8 @@ class GameManager : public engine::Component {
   engine::Routine StartDelay();
   engine::Routine AsyncSceneLoader();
   void TimeReset();
+  // Calls `op` of every registered business, then upgrade, then other module, in list order.
+  void ForEachModule(void (GameModule::*op)());
   // Steps 2 to 5 of a save: the currencies, the level values, the businesses and upgrades.
   bool SaveValues(engine::KeyValueStore& store);
   const std::string& FormatProgressText();

@@ -1,7 +1,6 @@
 // The game manager's currencies: start money, label refresh and the authoring set-up.
 #include "core/GameManager.h"
 
-#include "business/BusinessProfile.h"
 #include "core/NumberFormat.h"
 #include "platform/host.h"
 #include "platform/object.h"
@@ -49,7 +48,7 @@ void GameManager::Set_StartCash() {
   if (!Start_Business) return;
   engine::KeyValueStore* store = host().store.get();
   if (!store) return;
-  const std::string& key = Start_Business->OwnedTotal_SaveName;
+  const std::string& key = Start_Business->OwnedKey();
   if (store->has(key) && store->get_int(key) >= 1) return;
   store->set_int(key, 0);
 }

@@ -1,13 +1,11 @@
 // Saving, loading, level-up saving and the full reset of the game manager.
 #include "core/GameManager.h"
 
-#include "business/BusinessModule.h"
 #include "core/NumberFormat.h"
 #include "core/StoredNumber.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
-#include "upgrades/UpgradeModule.h"
 
 namespace Morvik {
 
@@ -39,6 +37,12 @@ void GameManager::Load() {
   OnLoad.invoke();
 }
 
+void GameManager::ForEachModule(void (GameModule::*op)()) {
+  for (auto* list : {&Business, &Upgrade, &Modules})
+    for (size_t i = 0; i < list->size(); ++i)
+      if (GameModule* m = (*list)[i].get()) (m->*op)();
+}
+
 bool GameManager::SaveValues(engine::KeyValueStore& store) {
   if (Currency.size() < 2) {
     host().log.error(
@@ -52,10 +56,7 @@ bool GameManager::SaveValues(engine::KeyValueStore& store) {
   StoredNumber::write(store, AmountCollected_Total__SaveName, TotalAmountCollected);
   StoredNumber::write(store, AmountCollected_SaveName, LevelAmountCollected);
   if (LevelProgressBar) StoredNumber::write(store, ProgressBar_SaveName, LevelProgressBar->value());
-  for (size_t i = 0; i < Business.size(); ++i)
-    if (BusinessModule* b = Business[i].get()) b->Save();
-  for (size_t i = 0; i < Upgrade.size(); ++i)
-    if (UpgradeModule* u = Upgrade[i].get()) u->Save();
+  ForEachModule(&GameModule::Save);
   return true;
 }
 
@@ -92,10 +93,7 @@ void GameManager::TimeReset() {
 }
 
 void GameManager::LevelUpSave() {
-  for (size_t i = 0; i < Business.size(); ++i)
-    if (BusinessModule* b = Business[i].get()) b->LevelUpSave();
-  for (size_t i = 0; i < Upgrade.size(); ++i)
-    if (UpgradeModule* u = Upgrade[i].get()) u->LevelUpSave();
+  ForEachModule(&GameModule::LevelUpSave);
   if (ResetHourlyDailyOnLevelUp) TimeReset();
   if (ShowWelcomeBack || UseIdleCollection) {
     HasJustLeveledUp = true;
@@ -119,10 +117,7 @@ void GameManager::ResetEverything() {
   for (const std::string* key : {&Level_SaveName, &AmountCollected_Total__SaveName,
                                  &AmountCollected_SaveName, &ProgressBar_SaveName})
     if (store->has(*key)) store->delete_key(*key);
-  for (size_t i = 0; i < Business.size(); ++i)
-    if (BusinessModule* b = Business[i].get()) b->ResetEverything();
-  for (size_t i = 0; i < Upgrade.size(); ++i)
-    if (UpgradeModule* u = Upgrade[i].get()) u->ResetEverything();
+  ForEachModule(&GameModule::ResetEverything);
   if (ShowWelcomeBack || UseIdleCollection) {
     HasJustLeveledUp = true;
     store->set_int(JustLevelUp_SaveName, 1);

@@ -3,6 +3,4 @@
 
 namespace Morvik {
 void register_core_types();
-// Every type of the game and of the engine; what a program calls once at start-up.
-void register_all_types();
 }  // namespace Morvik

@@ -11,7 +11,6 @@
 
 #include "app/lib/session.h"
 #include "core/GameManager.h"
-#include "core/register_core.h"
 #include "platform/assets.h"
 #include "platform/host.h"
 #include "platform/world.h"

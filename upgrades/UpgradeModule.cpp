@@ -219,8 +219,9 @@ void UpgradeModule::SetupUpgradeSS() {
   host().log.info("UpgradeModule:  -Owned businesses: " + std::to_string(gm->Business.size()));
   const Profile::BusinessProfile* target =
       Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
-  for (const auto& b : gm->Business)
-    if (b && target && b->Business_Profile == target) business_Module = b;
+  for (const auto& entry : gm->Business)
+    if (BusinessModule* b = BusinessModule::Of(entry); b && target && b->Business_Profile == target)
+      business_Module = b;
 }
 
 void UpgradeModule::SetupUpgrade() {
@@ -228,8 +229,10 @@ void UpgradeModule::SetupUpgrade() {
   const Profile::BusinessProfile* target =
       Upgrade_Profile ? Upgrade_Profile->Business_Profile : nullptr;
   if (gm)
-    for (const auto& b : gm->Business)
-      if (b && target && b->Business_Profile == target) business_Module = b;
+    for (const auto& entry : gm->Business)
+      if (BusinessModule* b = BusinessModule::Of(entry);
+          b && target && b->Business_Profile == target)
+        business_Module = b;
   Upgrade_Init();
   OnSetup.invoke();
 }
@@ -364,6 +367,20 @@ void UpgradeModule::Load() {
   OnLoad.invoke();
 }
 
+const std::string* UpgradeModule::Icon() const {
+  return Upgrade_Profile ? &Upgrade_Profile->Icon : nullptr;
+}
+
+std::optional<int32_t> UpgradeModule::LevelCurrent() const {
+  if (!Upgrade_Profile) return std::nullopt;
+  return Upgrade_Profile->Level_Current;
+}
+
+void UpgradeModule::AttachIfFor(BusinessModule& business) {
+  if (Upgrade_Profile && Upgrade_Profile->Business_Profile == business.Business_Profile)
+    business_Module = &business;
+}
+
 void UpgradeModule::Save() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p || !p->useSaveLoad) return;
@@ -426,7 +443,7 @@ void UpgradeModule::LevelUpSave() {
 const engine::TypeInfo& UpgradeModule::static_type() {
   using U = UpgradeModule;
   static const engine::TypeInfo t =
-      engine::TypeBuilder<U>("UpgradeModule", &engine::Component::static_type())
+      engine::TypeBuilder<U>("UpgradeModule", &BusinessUpgrade::static_type())
           .field("Upgrade_Profile", &U::Upgrade_Profile)
           .field("business_Module", &U::business_Module)
           .field("UpgradePurchaseButton", &U::UpgradePurchaseButton)

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "business/BusinessUpgrade.h"
 #include "core/CurrencyRecord.h"
 #include "platform/component.h"
 #include "platform/event.h"
@@ -24,10 +25,14 @@ class GameManager;
 class GameCurrency;
 class ModuleFX;
 
-class UpgradeModule : public engine::Component {
+class UpgradeModule : public BusinessUpgrade {
  public:
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
+  // The upgrade an entry of the game manager's registries holds, or null.
+  static UpgradeModule* Of(const engine::Ref<GameModule>& entry) {
+    return dynamic_cast<UpgradeModule*>(entry.get());
+  }
 
   Profile::UpgradeProfile* Upgrade_Profile = nullptr;
   engine::Ref<BusinessModule> business_Module;
@@ -91,9 +96,13 @@ class UpgradeModule : public engine::Component {
   virtual void UpgradeLevelUp();
   virtual void UpgradeUpgradeLevel();
   virtual void Load();
-  virtual void Save();
-  virtual void ResetEverything();
-  virtual void LevelUpSave();
+  void Save() override;
+  void ResetEverything() override;
+  void LevelUpSave() override;
+  bool ModuleLoaded() const override { return HasLoaded; }
+  const std::string* Icon() const override;
+  std::optional<int32_t> LevelCurrent() const override;
+  void AttachIfFor(BusinessModule& business) override;
 
   // Effect steps of Upgrade_Init.
   void Add_Upgrade_Save();

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "core/GameManager.h"
-#include "core/register_core.h"
+#include "app/lib/register_types.h"
 #include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/culture.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "business/BusinessModule.h"
@@ -57,9 +58,10 @@ std::vector<std::string> display_names(const std::vector<engine::Asset*>& assets
 float manager_levels(const BusinessModule& b, const UpgradeModule* bumped) {
   float sum = 0;
   for (const auto& ref : b.Managers) {
-    const UpgradeModule* m = ref.get();
-    if (!m || !m->Upgrade_Profile) continue;
-    sum += static_cast<float>(m->Upgrade_Profile->Level_Current + (m == bumped ? 1 : 0));
+    const Morvik::BusinessUpgrade* m = ref.get();
+    std::optional<int32_t> level = m ? m->LevelCurrent() : std::nullopt;
+    if (!level) continue;
+    sum += static_cast<float>(*level + (m == bumped ? 1 : 0));
   }
   return sum;
 }

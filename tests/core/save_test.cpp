@@ -8,8 +8,10 @@
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
 #include "core/GameManager.h"
+#include "core/GameModule.h"
 #include "core/NumberFormat.h"
 #include "platform/culture.h"
+#include "platform/world.h"
 #include "platform/store.h"
 
 namespace fs = std::filesystem;
@@ -228,6 +230,38 @@ TEST(SaveTest, ResetKeepsOnlyMarkedValuesAndRestartsTheScene) {
             "GameManager.Level = 1\nGameManager.TotalAmountCollected = 0\n");
   EXPECT_EQ(g.run("print TIGER:BusinessModule.OwnedTotal\n"),
             "TIGER:BusinessModule.OwnedTotal = 0\n");
+}
+
+// A manager with saved state of its own that registers with the game manager.
+class Recorder : public Morvik::GameModule {
+ public:
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+  void Save() override {
+    calls += "save ";
+    // The businesses have written theirs by now.
+    if (host().store->has("Business_OwnedTotal_Tiger")) calls += "(after businesses) ";
+  }
+  void LevelUpSave() override { calls += "level-up "; }
+  void ResetEverything() override { calls += "reset "; }
+  std::string calls;
+};
+
+TEST(SaveTest, ARegisteredModuleSavesLevelsUpAndResetsWithTheGameOnce) {
+  Game g;
+  g.run("frames 10\nclick TIGER:BusinessModule.PurchaseButton\n");
+  g.store().delete_key("Business_OwnedTotal_Tiger");
+  engine::World& world = g.gm().world();
+  auto* rec = world.create_object("Recorder")->add_component<Recorder>();
+  g.gm().AddModule(rec);
+  g.gm().AddModule(rec);
+  g.gm().Save();
+  g.gm().LevelUpSave();
+  EXPECT_EQ(rec->calls, "save (after businesses) level-up ");
+  // A module destroyed since is passed over.
+  world.destroy(&rec->object());
+  g.run("frames 1\n");
+  g.gm().Save();
+  EXPECT_EQ(g.gm().Modules.size(), 1u);
 }
 
 }  // namespace

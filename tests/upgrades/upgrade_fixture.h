@@ -11,7 +11,7 @@
 #include "business/ModuleModel.h"
 #include "core/Currency.h"
 #include "core/GameManager.h"
-#include "core/register_core.h"
+#include "app/lib/register_types.h"
 #include "platform/host.h"
 #include "platform/memory_store.h"
 #include "platform/object.h"

@@ -1,0 +1,22 @@
+// The list of every layer's registration of its reflected types.
+#include "app/lib/register_types.h"
+
+#include "business/register_business.h"
+#include "core/register_core.h"
+#include "platform/register.h"
+#include "platform/shape.h"
+#include "settings/register_settings.h"
+#include "upgrades/register_upgrades.h"
+
+namespace Morvik {
+
+void register_all_types() {
+  engine::register_engine_types();
+  engine::register_shape_types();
+  register_core_types();
+  register_settings_types();
+  register_business_types();
+  register_upgrade_types();
+}
+
+}  // namespace Morvik

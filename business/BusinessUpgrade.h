@@ -1,0 +1,23 @@
+// What a business asks of the managers and boosts applied to it; the upgrades build on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/GameModule.h"
+
+namespace Morvik {
+
+class BusinessModule;
+
+class BusinessUpgrade : public GameModule {
+ public:
+  static const engine::TypeInfo& static_type();
+
+  // The level its profile stands at, which a manager adds to the payout; none without a profile.
+  virtual std::optional<int32_t> LevelCurrent() const = 0;
+  // Points the upgrade at `business` when its profile names that business's profile.
+  virtual void AttachIfFor(BusinessModule& business) = 0;
+};
+
+}  // namespace Morvik

@@ -1,0 +1,29 @@
+// Base of the components that register with the game manager: what it asks of them.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace Morvik {
+
+// Businesses and upgrades register through AddBusiness and AddUpgrade; any other component with
+// saved state (statistics, achievements, options, rewards) through GameManager::AddModule. The
+// game manager knows them only by these operations, so that it builds on none of them.
+class GameModule : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+
+  // Part of GameManager::Save: write this module's keys (the game manager flushes).
+  virtual void Save() {}
+  // Part of GameManager::LevelUpSave: keep or delete this module's keys for the next level.
+  virtual void LevelUpSave() {}
+  // Part of GameManager::ResetEverything: delete this module's keys not marked to survive it.
+  virtual void ResetEverything() {}
+  // Whether the module has loaded its saved state; the game manager's start waits for it.
+  virtual bool ModuleLoaded() const { return true; }
+  // The sprite shown for the module in the game manager's panels of global effects, or null.
+  virtual const std::string* Icon() const { return nullptr; }
+};
+
+}  // namespace Morvik

@@ -1,0 +1,2 @@
+// A header of the fixture's lower layer, included from its own folder.
+#pragma once
