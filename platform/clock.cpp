@@ -1,7 +1,9 @@
 // Calendar arithmetic of the wall clock.
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -39,11 +41,41 @@ int days_in_month(int y, int m) {
 }  // namespace
 
 int64_t DateTime::to_seconds() const {
-  return days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-         hour * 3600 + minute * 60 + second;
+  // Months beyond 1..12 count on into other years, days beyond a month into other months, all
+  // in 64 bits, so no stored field can overflow the sum.
+  const int64_t m0 = static_cast<int64_t>(month) - 1;
+  const int64_t y = year + (m0 >= 0 ? m0 / 12 : (m0 - 11) / 12);
+  const unsigned m = static_cast<unsigned>(m0 - (y - year) * 12) + 1;
+  return (days_from_civil(y, m, 1) + static_cast<int64_t>(day) - 1) * 86400 +
+         static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
+}
+
+const DateTime WallClock::kFirst{1, 1, 1, 0, 0, 0};
+const DateTime WallClock::kLast{9999, 12, 31, 23, 59, 59};
+
+bool WallClock::place(double seconds) {
+  const double lo = static_cast<double>(kFirst.to_seconds());
+  const double hi = static_cast<double>(kLast.to_seconds());
+  if (!(seconds >= lo)) {
+    if (seconds != seconds) return false;  // NaN: stay
+    seconds_ = lo;
+    return false;
+  }
+  if (seconds > hi) {
+    seconds_ = hi;
+    return false;
+  }
+  seconds_ = seconds;
+  return true;
+}
+
+bool WallClock::advance(double seconds) {
+  if (!std::isfinite(seconds)) return false;
+  return place(seconds_ + seconds);
 }
 
 DateTime DateTime::from_seconds(int64_t s) {
+  s = std::clamp(s, WallClock::kFirst.to_seconds(), WallClock::kLast.to_seconds());
   int64_t days = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
   int64_t rem = s - days * 86400;
   DateTime t;

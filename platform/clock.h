@@ -21,8 +21,10 @@ struct FrameClock {
 struct DateTime {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 
-  // Seconds since 1970-01-01T00:00:00 of the same (naive, local) calendar.
+  // Seconds since 1970-01-01T00:00:00 of the same (naive, local) calendar; fields out of their
+  // range count on (a 25th hour is the next day), years within +-2^31.
   int64_t to_seconds() const;
+  // The moment `s` seconds after 1970-01-01T00:00:00, held between years 1 and 9999.
   static DateTime from_seconds(int64_t s);
   // Parses YYYY-MM-DDTHH:MM:SS; false on a malformed or impossible date.
   static bool parse(std::string_view text, DateTime& out);
@@ -48,17 +50,22 @@ inline TimeSpan operator-(const DateTime& a, const DateTime& b) {
 }
 
 // Local wall clock. It starts at a given moment and advances as the host tells it; scripts and
-// tests jump it.
+// tests jump it. It stays between the first moment of year 1 and the last of year 9999: a set or
+// a jump past either end stops there, and a jump by a non-finite amount is refused; both return
+// false so the caller can say so.
 class WallClock {
  public:
   WallClock();  // starts at the system's local time
   explicit WallClock(DateTime start) { set(start); }
-  void set(DateTime t) { seconds_ = static_cast<double>(t.to_seconds()); }
-  void advance(double seconds) { seconds_ += seconds; }
+  bool set(DateTime t) { return place(static_cast<double>(t.to_seconds())); }
+  bool advance(double seconds);
   DateTime now() const { return DateTime::from_seconds(static_cast<int64_t>(seconds_)); }
   double seconds() const { return seconds_; }
 
+  static const DateTime kFirst, kLast;
+
  private:
+  bool place(double seconds);
   double seconds_ = 0;
 };
 

@@ -579,7 +579,13 @@ bool Scenario::run_line(const std::string& raw) {
     auto r = std::from_chars(b, e, s);
     if (rest.empty() || (rest[0] != '+' && rest[0] != '-') || r.ec != std::errc() || r.ptr != e)
       return fail(line, "clock wants +SECONDS or -SECONDS");
-    session_.host().wall.advance(neg ? -s : s);
+    engine::WallClock& wall = session_.host().wall;
+    if (!wall.advance(neg ? -s : s)) {
+      const std::string why =
+          "the wall clock stays between years 1 and 9999; it is " + wall.now().to_string();
+      session_.host().log.error("WallClock:  -" + why);
+      out_ << "note: " << line << ": " << why << "\n";
+    }
     return true;
   }
   if (cmd == "restart") {

@@ -138,4 +138,26 @@ TEST(ScenarioTest, DataFoundBrokenWhilePlayingEndsTheRunWithStatusTwo) {
   EXPECT_EQ(r.out.find("GameManager.Level ="), std::string::npos) << "the run went on";
 }
 
+TEST(ScenarioTest, ClockJumpsStayWithinTheCalendarAndSaySo) {
+  struct Case {
+    const char* jump;
+    const char* year;  // stored as the last save time
+    bool note;
+  };
+  for (const Case& c : {Case{"+1e300", "int 9999", true}, Case{"-1e300", "int 1", true},
+                        Case{"+inf", "int 2026", true}, Case{"+nan", "int 2026", true},
+                        Case{"+86400", "int 2026", false}}) {
+    SCOPED_TRACE(c.jump);
+    ScriptRun r = run_script(std::string("frames 2\nclock ") + c.jump +
+                             "\nfocus lost\nstore print LastPlayed_Year\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(std::string("LastPlayed_Year = ") + c.year + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("note: clock " + std::string(c.jump) +
+                         ": the wall clock stays between years 1 and 9999") != std::string::npos,
+              c.note)
+        << r.out;
+  }
+}
+
 }  // namespace
