@@ -1,20 +1,20 @@
 // Effects of a business or upgrade: the coin animation and one-shot sounds.
 #include "business/ModuleFX.h"
 
+#include "business/EffectPool.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/reflect.h"
-#include "settings/AudioManager.h"
 
 namespace Morvik {
 
-AudioManager* ModuleFX::audioManager() {
-  if (!m_audioManager) m_audioManager = AudioManager::Instance;
+EffectPool* ModuleFX::audioManager() {
+  if (!m_audioManager) m_audioManager = EffectPool::Instance;
   return m_audioManager.get();
 }
 
 void ModuleFX::Play_SFX(engine::AudioClip* Clip, float Volume, bool Loop) {
-  AudioManager* audio = audioManager();
+  EffectPool* audio = audioManager();
   if (!audio) {
     host().log.error(
         "ModuleFX:  -Tryed to Play SFX but couldn't find an Audio Manager in the Scene!");

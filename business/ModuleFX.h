@@ -14,7 +14,7 @@ class AudioClip;
 
 namespace Morvik {
 
-class AudioManager;
+class EffectPool;
 
 class ModuleFX : public engine::Component {
  public:
@@ -24,8 +24,8 @@ class ModuleFX : public engine::Component {
   engine::Ref<engine::Animator> AnimationController;
   engine::Ref<engine::Image> CoinIcon_Root;
 
-  // The audio manager's single instance, cached.
-  AudioManager* audioManager();
+  // The audio manager's pool of effect sources, cached.
+  EffectPool* audioManager();
 
   // Plays `Clip` once on the first effect source that is not playing; nothing when all are busy.
   virtual void Play_SFX(engine::AudioClip* Clip, float Volume, bool Loop);
@@ -34,7 +34,7 @@ class ModuleFX : public engine::Component {
   virtual void Play_CoinFX(const std::string& Currency_Icon, const std::string& animationName);
 
  private:
-  engine::Ref<AudioManager> m_audioManager;
+  engine::Ref<EffectPool> m_audioManager;
 };
 
 }  // namespace Morvik

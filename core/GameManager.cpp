@@ -110,7 +110,21 @@ void GameManager::UnSubscribe() {
 
 void GameManager::FadeIn() {}
 void GameManager::FadeOut() {}
-void GameManager::OpenShopUI() {}
+MainMenu* GameManager::uiManager() {
+  if (!m_uiManager)
+    world().for_each<MainMenu>([this](MainMenu& m) {
+      if (!m_uiManager) m_uiManager.reset(&m);
+    });
+  return m_uiManager.get();
+}
+
+void GameManager::OpenShopUI() {
+  MainMenu* menu = uiManager();
+  if (!menu) return;
+  // An open menu only turns to the shop; toggling it would close it.
+  if (!menu->MenuOpen()) menu->OpenCloseMainPanelUI();
+  menu->OpenPanelUI(2);
+}
 
 void GameManager::AddBusiness(GameModule* BusinessToAdd) {
   if (!BusinessToAdd) return;

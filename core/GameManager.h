@@ -9,6 +9,7 @@
 
 #include "core/Currency.h"
 #include "core/GameModule.h"
+#include "core/MainMenu.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
 #include "core/OwnedProfile.h"
@@ -187,6 +188,8 @@ class GameManager : public engine::Component {
   virtual void AddUpgrade(GameModule* UpgradeToAdd);
   virtual void AddGlobalUpgrade(GameModule* UpgradeType, bool DisplayGlobalIcon, bool IsManager);
   virtual void OpenShopUI();
+  // The menu of the scene (the UI manager), cached; null when there is none.
+  MainMenu* uiManager();
   virtual void Setup_Curves_StartCash();
   virtual void Setup_Curves_AmountRequired();
   virtual void Load();
@@ -208,6 +211,7 @@ class GameManager : public engine::Component {
   double RequiredForLevel() const;
 
  private:
+  engine::Ref<MainMenu> m_uiManager;
   engine::Routine StartDelay();
   engine::Routine AsyncSceneLoader();
   void TimeReset();

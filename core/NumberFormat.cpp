@@ -80,6 +80,25 @@ void scale(double target, int decimals, int& i, double& v) {
   if (!scale_fast(target, decimals, i, v)) scale_exact(target, i, v);
 }
 
+// A large amount as a mantissa with two decimals and a power of ten: 1.23e15, or with the
+// exponent a multiple of three, 12.30E+15.
+void append_exponent(std::string& out, double target, engine::NumberNotation notation,
+                     const engine::Culture& c) {
+  const bool engineering = notation == engine::NumberNotation::Engineering;
+  int e = static_cast<int>(std::floor(std::log10(target)));
+  if (engineering) e -= e % 3;
+  double m = target / std::pow(10.0, e);
+  const double limit = engineering ? 1000 : 10;
+  if (std::round(m * 100) >= limit * 100) {  // 9.995e15 shows as 1.00e16
+    const int step = engineering ? 3 : 1;
+    e += step;
+    m = target / std::pow(10.0, e);
+  }
+  c.append_fixed(out, m, 2, false);
+  out.append(engineering ? "E+" : "e");
+  out.append(std::to_string(e));
+}
+
 }  // namespace
 
 const std::array<std::string_view, 102>& NumberFormat::shortNotation() {
@@ -114,6 +133,10 @@ bool NumberFormat::FormatEveryThirdPower(std::span<const std::string_view> notat
   }
   if (!(target >= 1000000.0)) {
     c.append(out, target, lowDecimalFormat);
+    return true;
+  }
+  if (c.notation() != engine::NumberNotation::Suffixes) {
+    append_exponent(out, target, c.notation(), c);
     return true;
   }
   int decimals = -1;
@@ -159,7 +182,8 @@ const std::string* NumberFormat::ShortText::get(double target, const engine::Cul
   ++made_;
   const auto& table = shortNotation();
   if (decimals_ < 0 || !(target >= 1000000.0) ||
-      target == std::numeric_limits<double>::infinity()) {
+      target == std::numeric_limits<double>::infinity() ||
+      culture.notation() != engine::NumberNotation::Suffixes) {
     shown_ = FormatEveryThirdPower(table, target, low_, format_, text_, &culture);
     return shown_ ? &text_ : nullptr;
   }

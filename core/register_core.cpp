@@ -3,6 +3,7 @@
 
 #include "core/Currency.h"
 #include "core/GameManager.h"
+#include "core/MainMenu.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
 #include "platform/reflect.h"
@@ -31,6 +32,7 @@ const engine::TypeInfo& number_format_type() {
 void register_core_types() {
   auto& r = engine::TypeRegistry::instance();
   r.add(GameModule::static_type());
+  r.add(MainMenu::static_type());
   r.add(GameManager::static_type());
   r.add(Profile::OwnedProfile::static_type());
   r.add(CurrencyPanelPrefab::static_type());

@@ -13,6 +13,7 @@ namespace engine {
 float AudioMixer::gain(const std::string& group) const {
   float db = 0;
   if (!GetFloat(group, db)) return 1;
+  if (!(db > kSilence)) return 0;
   return std::pow(10.f, db / 20.f);
 }
 

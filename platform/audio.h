@@ -75,8 +75,9 @@ class AudioMixer {
     db = it->second;
     return true;
   }
-  // Linear gain of a group: 10^(dB/20), 1 when unset.
+  // Linear gain of a group: 10^(dB/20), 1 when unset, 0 at kSilence or below (and for NaN).
   float gain(const std::string& group) const;
+  static constexpr float kSilence = -80;
   // Counts the parameter changes: a gain read while it stays the same is still current.
   uint64_t edits() const { return edits_; }
 

@@ -412,6 +412,10 @@ void Culture::set_current(CultureId id) {
   current_.store(&get(id), std::memory_order_relaxed);
 }
 
+void Culture::set_notation(NumberNotation n) {
+  current_.store(&get(current().id(), n), std::memory_order_relaxed);
+}
+
 bool Culture::from_name(std::string_view name, CultureId& out) {
   char norm[16];
   if (name.size() >= sizeof(norm)) return false;

@@ -11,6 +11,12 @@ namespace engine {
 
 enum class CultureId { en_US, de_DE, invariant };
 
+// How texts of large amounts are written: with thousands suffixes (1.23 Q), in scientific
+// notation (1.23e15) or in engineering notation, exponents in steps of three (1.23E+15). A
+// player's choice, carried by the culture so that every cached text made for another one is made
+// again.
+enum class NumberNotation { Suffixes, Scientific, Engineering };
+
 // The number conventions of one device culture. Formats follow the usual standard numeric format
 // strings: "N<d>" grouped with d decimals, "F<d>" ungrouped with d decimals (d from 0 to 99,
 // 2 when left out), "G<n>" general with n significant digits (n from 0 to 99; "G", "G0" and the
@@ -20,13 +26,17 @@ enum class CultureId { en_US, de_DE, invariant };
 // the exponent with 'e'.
 class Culture {
  public:
-  static const Culture& get(CultureId id) {
+  static const Culture& get(CultureId id, NumberNotation n = NumberNotation::Suffixes) {
     const auto i = static_cast<uint32_t>(id);
-    return kTable[i < 2 ? i : 2];
+    const auto k = static_cast<uint32_t>(n);
+    return kTable[(i < 2 ? i : 2) + 3 * (k < 2 ? k : 2)];
   }
-  // Process-wide current culture; en-US until set.
+  // Process-wide current culture; en-US with suffixes until set.
   static const Culture& current() { return *current_.load(std::memory_order_relaxed); }
+  // Sets the culture, with suffixes.
   static void set_current(CultureId id);
+  // Keeps the current culture and writes large amounts in notation `n`.
+  static void set_notation(NumberNotation n);
   // Accepts "en-US", "de-DE" and "invariant", in any case and with '-' or '_'.
   static bool from_name(std::string_view name, CultureId& out);
   // Decimals that an "N" or "F" format rounds to, or -1 for any other format.
@@ -35,6 +45,7 @@ class Culture {
   static bool fixed_format(std::string_view format, int& decimals, bool& grouped);
 
   CultureId id() const { return id_; }
+  NumberNotation notation() const { return notation_; }
   std::string_view name() const { return name_; }
   char decimal_separator() const { return decimal_; }
   char group_separator() const { return group_; }
@@ -66,25 +77,33 @@ class Culture {
   static constexpr size_t kMaxText = 640;
 
  private:
-  constexpr Culture(CultureId id, std::string_view name, char decimal, char group)
-      : id_(id), name_(name), decimal_(decimal), group_(group) {}
+  constexpr Culture(CultureId id, std::string_view name, char decimal, char group,
+                    NumberNotation notation)
+      : id_(id), name_(name), decimal_(decimal), group_(group), notation_(notation) {}
 
   size_t write(char* buf, double value, std::string_view format, bool& known) const;
 
-  // en-US, de-DE, invariant: the order of CultureId.
-  static const Culture kTable[3];
+  // en-US, de-DE, invariant (the order of CultureId), once per notation.
+  static const Culture kTable[9];
   static std::atomic<const Culture*> current_;
 
   CultureId id_;
   std::string_view name_;
   char decimal_;
   char group_;
+  NumberNotation notation_;
 };
 
-inline constexpr Culture Culture::kTable[3] = {
-    Culture(CultureId::en_US, "en-US", '.', ','),
-    Culture(CultureId::de_DE, "de-DE", ',', '.'),
-    Culture(CultureId::invariant, "invariant", '.', ','),
+inline constexpr Culture Culture::kTable[9] = {
+    Culture(CultureId::en_US, "en-US", '.', ',', NumberNotation::Suffixes),
+    Culture(CultureId::de_DE, "de-DE", ',', '.', NumberNotation::Suffixes),
+    Culture(CultureId::invariant, "invariant", '.', ',', NumberNotation::Suffixes),
+    Culture(CultureId::en_US, "en-US", '.', ',', NumberNotation::Scientific),
+    Culture(CultureId::de_DE, "de-DE", ',', '.', NumberNotation::Scientific),
+    Culture(CultureId::invariant, "invariant", '.', ',', NumberNotation::Scientific),
+    Culture(CultureId::en_US, "en-US", '.', ',', NumberNotation::Engineering),
+    Culture(CultureId::de_DE, "de-DE", ',', '.', NumberNotation::Engineering),
+    Culture(CultureId::invariant, "invariant", '.', ',', NumberNotation::Engineering),
 };
 inline constinit std::atomic<const Culture*> Culture::current_{&Culture::kTable[0]};
 

@@ -27,6 +27,7 @@ struct Host {
   WallClock wall;
   Input input;
   Screen screen;
+  DisplayPrefs display;
   Random random;
   AudioMixer mixer;
   RenderSettings render;

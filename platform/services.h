@@ -28,4 +28,13 @@ struct Screen {
   float dpi_scale = 1;
 };
 
+// How the player wants the game shown and paced; the settings write it, the window backend and
+// the game's effects read it.
+struct DisplayPrefs {
+  float uiScale = 1;           // text and widgets, 0.75 to 1.5
+  bool reducedMotion = false;  // no spins, shrinks or coin bursts: results shown at once
+  int frameRateCap = 60;       // frames a second at most; 0: as fast as the display allows
+  bool lowPower = false;       // draw only when something shown changed, else at a low rate
+};
+
 }  // namespace engine

@@ -1,6 +1,6 @@
-// Registers the settings subsystem's components with the type registry.
+// Registration of the settings' and audio's reflected types.
 #pragma once
 
 namespace Morvik {
 void register_settings_types();
-}  // namespace Morvik
+}

@@ -6,6 +6,7 @@
 #include "platform/register.h"
 #include "platform/shape.h"
 #include "settings/register_settings.h"
+#include "ui/register_ui.h"
 #include "upgrades/register_upgrades.h"
 
 namespace Morvik {
@@ -14,9 +15,10 @@ void register_all_types() {
   engine::register_engine_types();
   engine::register_shape_types();
   register_core_types();
-  register_settings_types();
   register_business_types();
   register_upgrade_types();
+  register_ui_types();
+  register_settings_types();
 }
 
 }  // namespace Morvik

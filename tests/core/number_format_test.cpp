@@ -258,5 +258,52 @@ TEST(NumberFormat, ShortTextMakesTextsOnlyWhenNeeded) {
   EXPECT_EQ(kept.made(), made + 2);
 }
 
+TEST(NumberFormat, ScientificAndEngineeringNotationsWriteLargeAmountsWithExponents) {
+  using engine::NumberNotation;
+  struct Row {
+    NumberNotation notation;
+    CultureId culture;
+    double target;
+    const char* text;
+  };
+  const Row rows[] = {
+      {NumberNotation::Scientific, CultureId::en_US, 1.234e15, "1.23e15"},
+      {NumberNotation::Scientific, CultureId::en_US, 1e6, "1.00e6"},
+      {NumberNotation::Scientific, CultureId::en_US, 9.996e15, "1.00e16"},  // rounds up a power
+      {NumberNotation::Scientific, CultureId::de_DE, 1.234e15, "1,23e15"},
+      {NumberNotation::Scientific, CultureId::en_US, 1.7e308, "1.70e308"},
+      {NumberNotation::Engineering, CultureId::en_US, 1.234e15, "1.23E+15"},
+      {NumberNotation::Engineering, CultureId::en_US, 1.234e16, "12.34E+15"},
+      {NumberNotation::Engineering, CultureId::en_US, 1.234e17, "123.40E+15"},
+      {NumberNotation::Engineering, CultureId::en_US, 999.999e15, "1.00E+18"},
+      {NumberNotation::Engineering, CultureId::en_US, 2.5e6, "2.50E+6"},
+      {NumberNotation::Scientific, CultureId::en_US, 999999,
+       "999,999"},  // below a million: as ever
+      {NumberNotation::Engineering, CultureId::en_US, -5e9, "-5,000,000,000"},
+      {NumberNotation::Scientific, CultureId::en_US, kInf, "Infinity"},
+  };
+  for (const Row& r : rows) {
+    const Culture& c = Culture::get(r.culture, r.notation);
+    std::string out;
+    ASSERT_TRUE(NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), r.target, "N0",
+                                                    "N3", out, &c));
+    EXPECT_EQ(out, r.text) << r.target;
+    NumberFormat::ShortText kept("N0", "N3");
+    ASSERT_NE(kept.get(r.target, c), nullptr);
+    EXPECT_EQ(*kept.get(r.target, c), r.text) << "the kept text follows the notation";
+  }
+  // A label kept for one notation is made again for another.
+  NumberFormat::ShortText kept("N0", "N3");
+  EXPECT_EQ(*kept.get(2e15, Culture::get(CultureId::en_US)), "2.000 Q");
+  EXPECT_EQ(*kept.get(2e15, Culture::get(CultureId::en_US, NumberNotation::Scientific)), "2.00e15");
+  // Choosing a notation keeps the culture.
+  Culture::set_current(CultureId::de_DE);
+  Culture::set_notation(NumberNotation::Engineering);
+  EXPECT_EQ(Culture::current().id(), CultureId::de_DE);
+  EXPECT_EQ(Culture::current().notation(), NumberNotation::Engineering);
+  Culture::set_current(CultureId::en_US);
+  EXPECT_EQ(Culture::current().notation(), NumberNotation::Suffixes);
+}
+
 }  // namespace
 }  // namespace Morvik

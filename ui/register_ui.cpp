@@ -1,0 +1,15 @@
+// Registration of the menu's reflected types.
+#include "ui/register_ui.h"
+
+#include "platform/reflect.h"
+#include "ui/UIManager.h"
+
+namespace Morvik {
+
+void register_ui_types() {
+  auto& r = engine::TypeRegistry::instance();
+  r.add(UIManager::static_type());
+  r.add(UIPanel::static_type());
+}
+
+}  // namespace Morvik
