@@ -7,6 +7,7 @@
 #include "business/Calculator.h"
 #include "business/ModuleFX.h"
 #include "business/ModuleModel.h"
+#include "business/StatsReceiver.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
 #include "platform/culture.h"
@@ -524,11 +525,21 @@ void BusinessModule::SSS() {
 
 // ---- statistics and sounds --------------------------------------------------------------------
 
+StatsReceiver* BusinessModule::statsManager() {
+  if (StatsReceiver* s = m_statsManager.get()) return s;
+  StatsReceiver* s = StatsReceiver::Registered.get();
+  if (s) m_statsManager.reset(s);
+  return s;
+}
+
 void BusinessModule::ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats,
                                  double amount) {
-  (void)stats;
-  (void)amount;
-  host().log.error(kStatsMissing);
+  StatsReceiver* receiver = statsManager();
+  if (!receiver) {
+    host().log.error(kStatsMissing);
+    return;
+  }
+  for (size_t i = 0; i < stats.size(); ++i) receiver->Increase_Stat(stats[i], amount);
 }
 
 void BusinessModule::PlayRandom(const std::vector<engine::AudioClip*>& clips) {

@@ -23,6 +23,7 @@ class GameManager;
 class GameCurrency;
 class ModuleFX;
 class ModuleModel;
+class StatsReceiver;
 
 class BusinessModule : public GameModule {
  public:
@@ -108,6 +109,8 @@ class BusinessModule : public GameModule {
     return findModuleFX();
   }
   ModuleModel* moduleModel();
+  // The registered statistics receiver, or none.
+  StatsReceiver* statsManager();
 
  protected:
   void on_create() override;
@@ -152,8 +155,7 @@ class BusinessModule : public GameModule {
   GameManager* findGameManager();
   // The profile is set and can price the business; logs its fault once otherwise.
   bool Usable();
-  // Logs the statistics error when the profile reports statistics; there is no statistics
-  // manager yet.
+  // Raises every statistic of `stats` by `amount`; logs the missing statistics manager once.
   void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
   void AddIcon(engine::Object* root, const std::string& sprite);
@@ -166,6 +168,7 @@ class BusinessModule : public GameModule {
   engine::Ref<ModuleFX> m_moduleFX;
   engine::Ref<ModuleModel> m_moduleModel;
   engine::Ref<GameManager> m_gameManager;
+  engine::Ref<StatsReceiver> m_statsManager;
 
   // What each label shows, so that it is formatted again only when that changes. A label set by
   // anyone else (its revision moved on) or a different label is formatted again too.

@@ -150,9 +150,13 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
     return;  // a root of its own
   Rect r = parent_px;
   if (Widget* w0 = sc.first) {
-    float w = w0->rect.w * scale, h = w0->rect.h * scale;
+    // The object's scale (x) sizes its rectangle about the pivot and everything under it.
+    const float own = scale * o->transform.scale.x;
+    float w = w0->rect.w * own, h = w0->rect.h * own;
     r = {parent_px.x + w0->anchor.x * parent_px.w + w0->rect.x * scale - w0->pivot.x * w,
          parent_px.y + w0->anchor.y * parent_px.h + w0->rect.y * scale - w0->pivot.y * h, w, h};
+    if (!(own > 0)) return;  // shrunk to nothing
+    scale = own;
   }
   if (PanelGroup* g = sc.group; g && g->enabled()) {
     alpha *= g->alpha;

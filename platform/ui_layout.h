@@ -11,6 +11,8 @@
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.
+// - The scale (x) of a widget's object multiplies its size about its pivot and the scale of
+//   everything under it; at 0 the object and its children are not shown.
 // Canvases are drawn by sortOrder; at equal sortOrder cards come before screen canvases and
 // farther cards before nearer ones.
 #pragma once

@@ -4,6 +4,7 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/ModuleFX.h"
+#include "business/StatsReceiver.h"
 #include "core/Currency.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
@@ -327,13 +328,23 @@ bool UpgradeModule::Allow_LevelProgress() const {
   return Upgrade_Profile && Upgrade_Profile->Can_LevelUp_Upgrade;
 }
 
+StatsReceiver* UpgradeModule::statsManager() {
+  if (StatsReceiver* s = m_statsManager.get()) return s;
+  StatsReceiver* s = StatsReceiver::Registered.get();
+  if (s) m_statsManager.reset(s);
+  return s;
+}
+
 void UpgradeModule::ReportStats(const std::vector<Profile::UpgradeProfile::StatType>& stats,
                                 double amount) {
-  (void)stats;
-  (void)amount;
   if (!Upgrade_Profile || !Upgrade_Profile->useStats) return;
-  // The statistics manager is not part of the game yet; the action goes ahead without it.
-  host().log.error(kStatsMissing);
+  StatsReceiver* receiver = statsManager();
+  if (!receiver) {
+    // The action goes ahead without the statistics.
+    host().log.error(kStatsMissing);
+    return;
+  }
+  for (size_t i = 0; i < stats.size(); ++i) receiver->Increase_Stat(stats[i], amount);
 }
 
 void UpgradeModule::PlayRandom(const std::vector<engine::AudioClip*>& clips) {

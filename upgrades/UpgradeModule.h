@@ -24,6 +24,7 @@ class BusinessModule;
 class GameManager;
 class GameCurrency;
 class ModuleFX;
+class StatsReceiver;
 
 class UpgradeModule : public BusinessUpgrade {
  public:
@@ -67,6 +68,8 @@ class UpgradeModule : public BusinessUpgrade {
     return m_gameManager.get();
   }
   ModuleFX* moduleFX();
+  // The registered statistics receiver, or none.
+  StatsReceiver* statsManager();
 
   // Host hooks.
  protected:
@@ -199,6 +202,7 @@ class UpgradeModule : public BusinessUpgrade {
   int8_t plain_ = -1;
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
+  engine::Ref<StatsReceiver> m_statsManager;
   engine::RoutineId levelUpRoutine_ = 0;
   CurrencyRecord purchaseRecord_, levelRecord_;
 

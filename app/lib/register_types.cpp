@@ -5,6 +5,7 @@
 #include "core/register_core.h"
 #include "platform/register.h"
 #include "platform/shape.h"
+#include "progress/register_progress.h"
 #include "settings/register_settings.h"
 #include "ui/register_ui.h"
 #include "upgrades/register_upgrades.h"
@@ -19,6 +20,7 @@ void register_all_types() {
   register_upgrade_types();
   register_ui_types();
   register_settings_types();
+  register_progress_types();
 }
 
 }  // namespace Morvik

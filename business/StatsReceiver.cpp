@@ -1,0 +1,8 @@
+// The registered statistics receiver.
+#include "business/StatsReceiver.h"
+
+namespace Morvik {
+
+engine::Ref<StatsReceiver> StatsReceiver::Registered;
+
+}  // namespace Morvik

@@ -1,0 +1,84 @@
+// Watches the statistics: marks each achievement whose threshold is reached, announces it with a
+// pop-up, keeps the list of rows with claim buttons, hands out the claimed rewards, saves the
+// flags.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets.h"
+#include "core/GameModule.h"
+#include "platform/event.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+#include "progress/Achievement.h"
+
+namespace Morvik {
+
+class AchievementPrefab;
+class GameManager;
+class StatsManager;
+
+class AchievementManager : public GameModule {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  // The single instance: the first achievement manager created.
+  static engine::Ref<AchievementManager> Instance;
+
+  engine::Ref<engine::Object> Achievement_Root;
+  engine::TemplateRef Achievement_Prefab;
+  std::vector<Profile::Achievement*> Achievements;
+  engine::Ref<engine::Object> AchievementsDisplayed_Root;
+  bool UseClaimReward = true;
+  engine::TemplateRef Claim_Achievement_Prefab;
+  // Row i belongs to achievement i; a row whose template lacks the component stays an empty
+  // place, so the later rows keep their achievements.
+  std::vector<engine::Ref<AchievementPrefab>> Clones;
+  engine::Event OnAwake, OnStart, OnSetup, OnCollectReward, OnLoad, OnSave, OnResetEverything;
+  bool ShowHelp = false;
+  int currentTab = 0;
+  std::vector<std::string> TabStrings{"Achievements PopUp", "Achievements Displayed", "Events"};
+
+  GameManager* gameManager();
+  StatsManager* statsManager();
+
+ protected:
+  void on_create() override;
+  void on_start() override;
+  virtual void Subscribe();
+  virtual void UnSubscribe();
+  virtual void SetupAchievements();
+
+ public:
+  // Claims the reward of achievement `ID` when it is reached and not yet claimed.
+  virtual void CollectReward(int ID);
+  virtual void CheckAllAchievements();
+  virtual void PopUpAchievementCheck();
+  virtual void Load();
+  virtual void GetBackAchievement();
+  void Save() override;
+  // A level-up keeps every flag: they are saved as they stand.
+  void LevelUpSave() override { Save(); }
+  void ResetEverything() override;
+
+  // The achievement's statistic has reached its threshold.
+  bool Reached(const Profile::Achievement& a);
+  // How many achievements are reached and how many claimed.
+  int TriggeredCount() const;
+  int CollectedCount() const;
+
+ private:
+  void ShowPopUp(const Profile::Achievement& a);
+  void WriteFlags(const Profile::Achievement& a);
+  // Where a claimed achievement's reward is handed over.
+  void GiveAchievementReward();
+
+  engine::Ref<GameManager> m_gameManager;
+  engine::Ref<StatsManager> m_statsManager;
+  std::vector<std::pair<engine::Ref<engine::Button>, int>> handlers_;  // added by Subscribe
+};
+
+}  // namespace Morvik

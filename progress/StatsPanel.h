@@ -1,0 +1,36 @@
+// The statistics view: one label per statistic, brought up to date while the view is shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/widgets.h"
+
+namespace Morvik {
+
+class StatsPanel : public engine::Component {
+ public:
+  static const engine::TypeInfo& static_type();
+  const engine::TypeInfo& type_info() const override { return static_type(); }
+
+  // The value labels, in the order of the statistics (a missing one is skipped).
+  std::vector<engine::Ref<engine::Text>> Values;
+  // Shows "reached / all" achievements, when set.
+  engine::Ref<engine::Text> AchievementsText;
+
+  // Writes every value now.
+  void Refresh();
+
+ protected:
+  void on_enable() override;
+  void on_frame() override;
+
+ private:
+  std::vector<double> shown_;
+  int shownReached_ = -1;
+  std::string text_;
+};
+
+}  // namespace Morvik
