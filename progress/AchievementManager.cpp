@@ -58,10 +58,9 @@ void AchievementManager::SetupAchievements() {
       AchievementPrefab* row = o ? o->get_component<AchievementPrefab>() : nullptr;
       if (o && a) o->set_name("Achievement " + a->asset_name);
       if (!row) {
-        host().log.error("AchievementManager:  -The row template '" +
-                         Claim_Achievement_Prefab.name +
-                         "' has no AchievementPrefab; achievement " + std::to_string(i) +
-                         " has no row");
+        host().log.error(
+            "AchievementManager:  -The row template '" + Claim_Achievement_Prefab.name +
+            "' has no AchievementPrefab; achievement " + std::to_string(i) + " has no row");
       } else if (a) {
         if (row->Name_UIText && row->Info_UIText) {
           row->Name_UIText->set_text(a->Name);
@@ -157,8 +156,8 @@ void AchievementManager::CollectReward(int ID) {
   }
   Profile::Achievement& a = *Achievements[static_cast<size_t>(ID)];
   // Decide: only a reached achievement that is not yet claimed gives its reward, once.
-  const char* why = !UseClaimReward   ? "achievements are not claimed here"
-                    : !a.HasTriggered ? "it is not reached yet"
+  const char* why = !UseClaimReward      ? "achievements are not claimed here"
+                    : !a.HasTriggered    ? "it is not reached yet"
                     : a.HasBeenCollected ? "it is claimed already"
                                          : nullptr;
   if (why) {
@@ -189,8 +188,9 @@ void AchievementManager::Load() {
   if (store) {
     for (Profile::Achievement* a : Achievements) {
       if (!a) continue;
-      for (auto [key, flag] : {std::pair{&a->Achievement_SaveName, &a->HasTriggered},
-                               std::pair{&a->AchievementHasCollect_SaveName, &a->HasBeenCollected}}) {
+      for (auto [key, flag] :
+           {std::pair{&a->Achievement_SaveName, &a->HasTriggered},
+            std::pair{&a->AchievementHasCollect_SaveName, &a->HasBeenCollected}}) {
         auto type = store->type_of(*key);
         if (!type) continue;
         if (*type == engine::StoreType::Int)

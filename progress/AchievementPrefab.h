@@ -20,7 +20,7 @@ class AchievementPrefab : public engine::Component {
   engine::Ref<engine::Image> Icon_ImageBase;
   engine::Ref<engine::Text> Name_UIText;
   engine::Ref<engine::Text> Info_UIText;
-  engine::Ref<engine::Button> Claim_UIButton;    // rows only
+  engine::Ref<engine::Button> Claim_UIButton;  // rows only
   engine::Ref<engine::Text> ClaimText_UIText;  // rows only
   bool ShowHelp = false;
 

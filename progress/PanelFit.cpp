@@ -14,8 +14,8 @@ namespace Morvik {
 float PanelFit::ZoomFor(float width, int screenWidth, int screenHeight) const {
   const float W = static_cast<float>(std::max(screenWidth, 1));
   const float H = static_cast<float>(std::max(screenHeight, 1));
-  const float scale = std::min(W / engine::UiLayout::kReferenceWidth,
-                               H / engine::UiLayout::kReferenceHeight);
+  const float scale =
+      std::min(W / engine::UiLayout::kReferenceWidth, H / engine::UiLayout::kReferenceHeight);
   if (!(width > 0) || !(scale > 0)) return 1;
   // At its natural size the panel is `width` pixels wide; it keeps that size while it fits.
   const float wanted = std::min(W * ScreenShare, width);

@@ -19,12 +19,12 @@ engine::Ref<StatsManager> StatsManager::Instance;
 
 namespace {
 constexpr const char* kNames[StatsManager::kStatCount] = {
-    "Business_Purchased_Total",         "Business_Upgraded_Total",
-    "Business_Collected_Total",         "Upgrade_Purchased_Total",
-    "Upgrade_Upgraded_Total",           "Upgrade_ManagerType_Total",
-    "Upgrade_BoostType_Total",          "Currency_PurchasedBusiness_Total",
-    "Currency_UpgradedBusiness_Total",  "Currency_CollectedBusiness_Total",
-    "Currency_PurchasedUpgrade_Total",  "Currency_PurchasedUpgradeLevelUp_Total"};
+    "Business_Purchased_Total",        "Business_Upgraded_Total",
+    "Business_Collected_Total",        "Upgrade_Purchased_Total",
+    "Upgrade_Upgraded_Total",          "Upgrade_ManagerType_Total",
+    "Upgrade_BoostType_Total",         "Currency_PurchasedBusiness_Total",
+    "Currency_UpgradedBusiness_Total", "Currency_CollectedBusiness_Total",
+    "Currency_PurchasedUpgrade_Total", "Currency_PurchasedUpgradeLevelUp_Total"};
 constexpr int32_t kMaxCount = std::numeric_limits<int32_t>::max();
 }  // namespace
 
@@ -49,25 +49,39 @@ AchievementManager* StatsManager::achievementManager() {
 
 int32_t* StatsManager::Count(int stat) {
   switch (stat) {
-    case 0: return &m_Business_Purchased_Total;
-    case 1: return &m_Business_Upgraded_Total;
-    case 2: return &m_Business_Collected_Total;
-    case 3: return &m_Upgrade_Purchased_Total;
-    case 4: return &m_Upgrade_Upgraded_Total;
-    case 5: return &m_Upgrade_ManagerType_Total;
-    case 6: return &m_Upgrade_BoostType_Total;
-    default: return nullptr;
+    case 0:
+      return &m_Business_Purchased_Total;
+    case 1:
+      return &m_Business_Upgraded_Total;
+    case 2:
+      return &m_Business_Collected_Total;
+    case 3:
+      return &m_Upgrade_Purchased_Total;
+    case 4:
+      return &m_Upgrade_Upgraded_Total;
+    case 5:
+      return &m_Upgrade_ManagerType_Total;
+    case 6:
+      return &m_Upgrade_BoostType_Total;
+    default:
+      return nullptr;
   }
 }
 
 double* StatsManager::Total(int stat) {
   switch (stat) {
-    case 7: return &m_Currency_PurchasedBusiness_Total;
-    case 8: return &m_Currency_UpgradedBusiness_Total;
-    case 9: return &m_Currency_CollectedBusiness_Total;
-    case 10: return &m_Currency_PurchasedUpgrade_Total;
-    case 11: return &m_Currency_PurchasedUpgradeLevelUp_Total;
-    default: return nullptr;
+    case 7:
+      return &m_Currency_PurchasedBusiness_Total;
+    case 8:
+      return &m_Currency_UpgradedBusiness_Total;
+    case 9:
+      return &m_Currency_CollectedBusiness_Total;
+    case 10:
+      return &m_Currency_PurchasedUpgrade_Total;
+    case 11:
+      return &m_Currency_PurchasedUpgradeLevelUp_Total;
+    default:
+      return nullptr;
   }
 }
 
@@ -83,18 +97,13 @@ const char* StatsManager::Name(int stat) {
 }
 
 const std::string* StatsManager::SaveName(int stat) const {
-  const std::string* keys[kStatCount] = {&Business_Purchased_Total_SaveName,
-                                         &Business_Upgraded_Total_SaveName,
-                                         &Business_Collected_Total_SaveName,
-                                         &Upgrade_Purchased_Total_SaveName,
-                                         &Upgrade_Upgraded_Total_SaveName,
-                                         &Upgrade_ManagerType_Total_SaveName,
-                                         &Upgrade_BoostType_Total_SaveName,
-                                         &Currency_PurchasedBusiness_Total_SaveName,
-                                         &Currency_UpgradedBusiness_Total_SaveName,
-                                         &Currency_CollectedBusiness_Total_SaveName,
-                                         &Currency_PurchasedUpgrade_Total_SaveName,
-                                         &Currency_PurchasedUpgradeLevelUp_Total_SaveName};
+  const std::string* keys[kStatCount] = {
+      &Business_Purchased_Total_SaveName,        &Business_Upgraded_Total_SaveName,
+      &Business_Collected_Total_SaveName,        &Upgrade_Purchased_Total_SaveName,
+      &Upgrade_Upgraded_Total_SaveName,          &Upgrade_ManagerType_Total_SaveName,
+      &Upgrade_BoostType_Total_SaveName,         &Currency_PurchasedBusiness_Total_SaveName,
+      &Currency_UpgradedBusiness_Total_SaveName, &Currency_CollectedBusiness_Total_SaveName,
+      &Currency_PurchasedUpgrade_Total_SaveName, &Currency_PurchasedUpgradeLevelUp_Total_SaveName};
   return stat >= 0 && stat < kStatCount ? keys[stat] : nullptr;
 }
 
@@ -200,11 +209,10 @@ const engine::TypeInfo& StatsManager::static_type() {
                             &S::m_Business_Collected_Total, &S::m_Upgrade_Purchased_Total,
                             &S::m_Upgrade_Upgraded_Total,   &S::m_Upgrade_ManagerType_Total,
                             &S::m_Upgrade_BoostType_Total};
-    double S::*totals[] = {&S::m_Currency_PurchasedBusiness_Total,
-                           &S::m_Currency_UpgradedBusiness_Total,
-                           &S::m_Currency_CollectedBusiness_Total,
-                           &S::m_Currency_PurchasedUpgrade_Total,
-                           &S::m_Currency_PurchasedUpgradeLevelUp_Total};
+    double S::*totals[] = {
+        &S::m_Currency_PurchasedBusiness_Total, &S::m_Currency_UpgradedBusiness_Total,
+        &S::m_Currency_CollectedBusiness_Total, &S::m_Currency_PurchasedUpgrade_Total,
+        &S::m_Currency_PurchasedUpgradeLevelUp_Total};
     for (int i = 0; i < kFirstTotal; ++i) {
       auto [get, set] = count(counts[i]);
       b.property<int32_t>(kNames[i], get, set);

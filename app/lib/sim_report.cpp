@@ -246,6 +246,15 @@ void print_report(const Timeline& t, std::ostream& out) {
   }
   if (t.managers.empty()) out << "  the zoo has none\n";
 
+  if (!t.achievements.empty()) {
+    out << "\nAchievements\n";
+    size_t w = 10;
+    for (const Unlock& u : t.achievements) w = std::max(w, u.title.size() + 2);
+    for (const Unlock& u : t.achievements)
+      out << "  " << pad(u.title, w) << (u.time < 0 ? "not reached" : format_duration(u.time))
+          << "\n";
+  }
+
   int counts[5] = {};
   for (const Event& e : t.events) ++counts[static_cast<int>(e.kind)];
   std::snprintf(buf, sizeof buf,
@@ -312,6 +321,9 @@ void write_csv(const Timeline& t, std::ostream& out) {
     out << num(e.time) << ',' << kind << ',' << csv_field(e.name) << ',' << e.level << ','
         << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",\n";
   }
+  for (const Unlock& u : t.achievements)
+    if (u.time >= 0)
+      out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,\n";
   for (const Sample& s : t.samples)
     out << num(s.time) << ",sample,," << s.level << ",," << num(s.cash) << ',' << num(s.income)
         << ',' << num(s.collected) << '\n';

@@ -39,6 +39,15 @@ struct Sample {
   int level = 0;         // the player level
 };
 
+// An achievement and when it was reached (-1: not within the run).
+struct Unlock {
+  std::string name;       // the profile's name
+  std::string title;      // what the player reads
+  std::string statistic;  // the statistic it watches
+  double required = 0;
+  double time = -1;
+};
+
 // A span of game time during which nothing was affordable.
 struct Span {
   double begin = 0, end = 0;
@@ -57,6 +66,8 @@ struct Timeline {
   std::vector<Event> events;
   std::vector<Sample> samples;
   std::vector<Span> waiting;  // in time order, not overlapping
+  // Every achievement of the zoo, in its list's order.
+  std::vector<Unlock> achievements;
 
   // The zoo's businesses and managers, in scene order: what "every business" and "every manager"
   // mean.

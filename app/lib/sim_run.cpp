@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/log.h"
+#include "platform/reflect.h"
+#include "progress/AchievementManager.h"
 
 namespace app::sim {
 
@@ -76,6 +78,25 @@ void Simulation::sample(double now, Timeline& t) {
   t.samples.push_back(s);
 }
 
+void Simulation::note_achievements(double now, Timeline& t) {
+  const Morvik::AchievementManager* am = Morvik::AchievementManager::Instance.get();
+  if (!am) return;
+  if (t.achievements.empty()) {
+    for (const Morvik::Profile::Achievement* a : am->Achievements) {
+      if (!a) continue;
+      const auto& type = engine::EnumTraits<Morvik::Profile::Achievement::AchievementType>::info();
+      const char* stat = type.name_of(static_cast<int>(a->Type));
+      t.achievements.push_back({a->asset_name, a->Name, stat ? stat : "", a->RequiredValue, -1});
+    }
+  }
+  // After a restart the profiles are read anew: the achievements are matched by name.
+  for (const Morvik::Profile::Achievement* a : am->Achievements) {
+    if (!a || !a->HasTriggered) continue;
+    for (Unlock& u : t.achievements)
+      if (u.time < 0 && u.name == a->asset_name) u.time = now;
+  }
+}
+
 int Simulation::run(Timeline& t) {
   if (!session_) {
     error_ = "the simulation was not started";
@@ -127,6 +148,7 @@ int Simulation::run(Timeline& t) {
           t.waiting.push_back({last_look, now});
       }
       last_look = now;
+      note_achievements(now, t);
       if (s.levelled_up && opts_.level_up == RunOptions::LevelUp::Restart) {
         if (restart() != 0) return 2;
         ++t.restarts;

@@ -50,6 +50,8 @@ class Simulation {
 
  private:
   void sample(double now, Timeline& t);
+  // Notes the achievements reached since the last look.
+  void note_achievements(double now, Timeline& t);
   int restart();
 
   RunOptions opts_;

@@ -15,6 +15,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/event.h"
+#include "platform/reflect.h"
 #include "settings/AudioManager.h"
 
 namespace Morvik {
@@ -51,6 +52,11 @@ class ZooData : public ::testing::Test {
     for (int i = 0; i < 4; ++i)
       manager->SFX_Sources.emplace_back(
           f.world->create_object("SFX", audio)->add_component<engine::AudioSource>());
+    // And its statistics manager, which the businesses report to.
+    const engine::TypeInfo* stats = engine::TypeRegistry::instance().find("StatsManager");
+    ASSERT_TRUE(stats && stats->create_component);
+    f.world->create_object("StatsManager")
+        ->add_component(std::unique_ptr<engine::Component>(stats->create_component()));
     for (const char* scene : kScenes)
       ASSERT_TRUE(f.host.assets->add_scene(*f.world, scene)) << scene;
     ASSERT_EQ(f.host.assets->error_count(), 0) << Errors(f);

@@ -41,7 +41,8 @@ class ProgressFixture {
     Morvik::register_all_types();
     host.log.set_echo(false);
     host.store = std::make_unique<engine::MemoryStore>();
-    host.assets = std::make_unique<engine::Assets>(host, std::string(MENAGERIE_SOURCE_DIR) + "/data");
+    host.assets =
+        std::make_unique<engine::Assets>(host, std::string(MENAGERIE_SOURCE_DIR) + "/data");
     world = std::make_unique<engine::World>(host);
   }
 

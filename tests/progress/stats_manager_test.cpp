@@ -1,4 +1,5 @@
-// The statistics manager: raising each statistic, saturation, saving, loading and bad stored values.
+// The statistics manager: raising each statistic, saturation, saving, loading and bad stored
+// values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,7 +115,9 @@ struct BadValue {
 TEST_F(StatsManagerTest, BadStoredValuesAreLoggedAndTheStatisticKeepsItsValue) {
   const BadValue cases[] = {
       {"a total that is no number",
-       [](engine::KeyValueStore& s) { s.set_text("Stat_Currency_CollectedBusiness_Total", "12,x"); },
+       [](engine::KeyValueStore& s) {
+         s.set_text("Stat_Currency_CollectedBusiness_Total", "12,x");
+       },
        "Stat_Currency_CollectedBusiness_Total"},
       {"an infinite old float total",
        [](engine::KeyValueStore& s) {

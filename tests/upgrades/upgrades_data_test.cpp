@@ -1,6 +1,7 @@
 // Tests of the shipped upgrade data: profiles, card templates and the managers scene, in the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -92,7 +93,13 @@ TEST(UpgradesDataTest, ProfilesAreCompleteAndKeepTheirOwnKeys) {
       EXPECT_TRUE(keys.insert(*k).second) << "shared store key " << *k;
     EXPECT_TRUE(p.Purchase_Currency && p.Upgrade_Currency);
     EXPECT_GT(p.Purchase_Cost, 0);
-    EXPECT_FALSE(p.useStats);
+    // Every purchase is counted, and counted as a manager or a boost.
+    EXPECT_TRUE(p.useStats);
+    const auto kind = p.upgradeType == Morvik::Profile::UpgradeType::Manager
+                          ? Morvik::Profile::StatType::Upgrade_ManagerType_Total
+                          : Morvik::Profile::StatType::Upgrade_BoostType_Total;
+    EXPECT_NE(std::find(p.Purchase_Stats.begin(), p.Purchase_Stats.end(), kind),
+              p.Purchase_Stats.end());
     EXPECT_TRUE(!p.Is_BusinessUpgrade || p.Business_Profile);
     if (p.upgradeType == Morvik::Profile::UpgradeType::Manager && p.Is_BusinessUpgrade) {
       ++managers;
