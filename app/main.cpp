@@ -21,7 +21,7 @@ void usage() {
       stderr,
       "usage:\n"
       "  menagerie [--data DIR] [--store PATH] [--scene NAME]     play in a window\n"
-      "  menagerie --screenshot FILE [--frames N] [--script FILE]  render to a PNG\n"
+      "  menagerie --screenshot FILE [--frames N] [--script FILE] [--size WxH]  render to a PNG\n"
       "  menagerie --headless [--data DIR] [--scene NAME] [--store PATH | --store :memory:]\n"
       "            [--clock YYYY-MM-DDTHH:MM:SS] [--culture en-US|de-DE|invariant]\n"
       "            [--seed N] --script FILE|-\n");
@@ -109,6 +109,17 @@ int main(int argc, char** argv) {
     else if (a == "--frames") {
       value(v);
       window.frames = std::atoi(v.c_str());
+    } else if (a == "--size") {
+      value(v);
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "menagerie: --size wants WIDTHxHEIGHT in pixels, 64 to 8192 each\n");
+        return 2;
+      }
+      window.width = w;
+      window.height = h;
     } else if (a == "--stats")
       window.stats = true;
 #endif

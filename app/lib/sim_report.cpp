@@ -322,8 +322,7 @@ void write_csv(const Timeline& t, std::ostream& out) {
         << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",\n";
   }
   for (const Unlock& u : t.achievements)
-    if (u.time >= 0)
-      out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,\n";
+    if (u.time >= 0) out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,\n";
   for (const Sample& s : t.samples)
     out << num(s.time) << ",sample,," << s.level << ",," << num(s.cash) << ',' << num(s.income)
         << ',' << num(s.collected) << '\n';

@@ -252,6 +252,7 @@ TEST(SaveTest, ARegisteredModuleSavesLevelsUpAndResetsWithTheGameOnce) {
   g.store().delete_key("Business_OwnedTotal_Tiger");
   engine::World& world = g.gm().world();
   auto* rec = world.create_object("Recorder")->add_component<Recorder>();
+  const size_t others = g.gm().Modules.size();  // the main scene's own managers
   g.gm().AddModule(rec);
   g.gm().AddModule(rec);
   g.gm().Save();
@@ -261,7 +262,7 @@ TEST(SaveTest, ARegisteredModuleSavesLevelsUpAndResetsWithTheGameOnce) {
   world.destroy(&rec->object());
   g.run("frames 1\n");
   g.gm().Save();
-  EXPECT_EQ(g.gm().Modules.size(), 1u);
+  EXPECT_EQ(g.gm().Modules.size(), others + 1);
 }
 
 }  // namespace
