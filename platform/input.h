@@ -46,6 +46,11 @@ class Input {
   std::vector<Touch> touches;
   Vec2 mousePosition;  // screen pixels, origin bottom-left
   Vec2 mouseDelta;
+  // A mouse pointer is over the window. Off while fingers drive the pointer and after the last
+  // lifts, so that nothing reads a lifted finger's place as a pointer resting there.
+  bool mousePresent = false;
+  // The pointer is over a widget that takes it; the backend's widget layer sets it each frame.
+  bool pointerOverUI = false;
   float scroll = 0;  // wheel steps this frame
   std::array<bool, 3> mouse_held{}, mouse_down{}, mouse_up{};
   std::unordered_set<std::string> keys_held, keys_down, keys_up;

@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/event.h"
+#include "platform/path_follower.h"
 #include "platform/reflect.h"
 #include "platform/widgets.h"
 
@@ -17,7 +18,7 @@ void register_engine_types() {
         &Selectable::static_type(), &Button::static_type(), &Slider::static_type(),
         &Toggle::static_type(), &Dropdown::static_type(), &PanelGroup::static_type(),
         &Camera::static_type(), &AudioSource::static_type(), &AudioClip::static_type(),
-        &Animator::static_type()})
+        &Animator::static_type(), &PathFollower::static_type()})
     r.add(*t);
 }
 

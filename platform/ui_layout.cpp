@@ -100,10 +100,11 @@ void UiLayout::update(World& world, const Screen& screen) {
       roots.push_back({canvas, {0, 0, W, H}, scale_, false, 0});
       continue;
     }
-    if (!cam || !canvas->follow) continue;
-    Vec3 p = cam->WorldToScreenPoint(canvas->follow->world_position() + canvas->world_offset);
-    bool in_range = cam->orthographic ? (p.z >= cam->nearClipPlane && p.z <= cam->farClipPlane)
-                                      : (p.z > 0 && p.z <= cam->farClipPlane);
+    const Camera* by = canvas->worldCamera ? canvas->worldCamera.get() : cam;
+    if (!by || !canvas->follow) continue;
+    Vec3 p = by->WorldToScreenPoint(canvas->follow->world_position() + canvas->world_offset);
+    bool in_range = by->orthographic ? (p.z >= by->nearClipPlane && p.z <= by->farClipPlane)
+                                     : (p.z > 0 && p.z <= by->farClipPlane);
     if (!in_range) continue;
     float s = canvas->followScale * scale_;
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;

@@ -1,6 +1,7 @@
 // Retained widgets and their reflected fields.
 #include "platform/widgets.h"
 
+#include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
@@ -68,6 +69,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("world_offset", &Canvas::world_offset)
                                 .field("sortOrder", &Canvas::sortOrder)
                                 .field("followScale", &Canvas::followScale)
+                                .field("worldCamera", &Canvas::worldCamera)
                                 .build();
   return t;
 }

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Camera;
+
 enum class TextAlign { Left, Center, Right };
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
@@ -46,7 +48,8 @@ class Canvas : public Widget {
   Ref<Object> follow;  // a world-space card floats over this object
   Vec3 world_offset;   // added to the followed object's position
   int sortOrder = 0;
-  float followScale = 1;  // size of a floating card relative to the screen canvas
+  float followScale = 1;    // size of a floating card relative to the screen canvas
+  Ref<Camera> worldCamera;  // the camera a floating card is placed by; unset: the main one
 };
 
 class Text : public Widget {

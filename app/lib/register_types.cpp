@@ -2,6 +2,7 @@
 #include "app/lib/register_types.h"
 
 #include "business/register_business.h"
+#include "camera/register_camera.h"
 #include "core/register_core.h"
 #include "platform/register.h"
 #include "platform/shape.h"
@@ -21,6 +22,7 @@ void register_all_types() {
   register_ui_types();
   register_settings_types();
   register_progress_types();
+  register_camera_types();
 }
 
 }  // namespace Morvik

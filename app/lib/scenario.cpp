@@ -98,6 +98,11 @@ bool object_field(engine::Object* o, const std::string& name, Value& out) {
     out = Value::of_text(o->name());
     return true;
   }
+  if (name == "position" || name == "rotation") {
+    const engine::Vec3 v = name == "position" ? o->transform.position : o->transform.rotation;
+    out = Value::of_list({Value::of_float(v.x), Value::of_float(v.y), Value::of_float(v.z)});
+    return true;
+  }
   if (name == "text") {
     auto* t = o->get_component_in_children<engine::Text>();
     if (!t) return false;
@@ -146,6 +151,15 @@ bool set_object_field(engine::Object* o, const std::string& name, const Value& v
     std::string t;
     if (!engine::Conv<std::string>::from(v, t, why)) return false;
     o->set_name(t);
+    return true;
+  }
+  if (name == "position" || name == "rotation") {
+    std::vector<float> xyz;
+    if (!engine::Conv<std::vector<float>>::from(v, xyz, why) || xyz.size() != 3) {
+      why = "expected a list of three numbers";
+      return false;
+    }
+    (name == "position" ? o->transform.position : o->transform.rotation) = {xyz[0], xyz[1], xyz[2]};
     return true;
   }
   if (name == "text") {

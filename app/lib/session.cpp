@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "camera/CameraController.h"
 #include "core/GameManager.h"
 #include "app/lib/register_types.h"
 #include "platform/ads.h"
@@ -55,6 +56,7 @@ int Session::boot(bool keep_store) {
   world_.reset();
   host_.reset();
   Morvik::GameManager::Instance.reset();
+  Morvik::CameraController::Instance.reset();
 
   static bool registered = false;
   if (!registered) {

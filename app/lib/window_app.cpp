@@ -59,8 +59,9 @@ class WindowApp {
  private:
   void ensure_audio();
   void frame(float dt, const std::string& capture = {});
-  void navigate_view(engine::Host& h, float dt);
   bool script_command(const std::string& cmd, const std::string& rest);
+  // Input queued as the window's own events, read by the next frame.
+  bool input_command(const std::string& cmd, const std::string& rest);
   engine::Widget* widget_of(const std::string& expr, std::string& why);
   void print_stats() const;
 
@@ -72,8 +73,6 @@ class WindowApp {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Scenario> scenario_;
   engine::UiLayout layout_;
-  bool view_drag_ = false;  // a drag that began on the zoo, not on a widget
-  float pinch_distance_ = 0;
   engine::PointerDispatch pointer_;
   engine::sdl::SdlAudio* audio_ = nullptr;
   bool audio_warned_ = false;
@@ -119,43 +118,6 @@ void WindowApp::ensure_audio() {
   });
 }
 
-// Until the scene brings a camera controller of its own: arrow keys or WASD pan, the wheel or a
-// pinch zooms, and dragging the zoo (not a widget) with the mouse or one finger moves the view.
-void WindowApp::navigate_view(engine::Host& h, float dt) {
-  engine::Camera* cam = engine::Camera::main(session_->world());
-  if (!cam || !cam->orthographic) return;
-  const engine::Input& in = h.input;
-  engine::Vec3 right = cam->right(), ahead = cam->up();
-  right.y = 0;
-  ahead.y = 0;
-  right = engine::normalize(right);
-  ahead = engine::normalize(ahead);
-  engine::Vec3& pos = cam->object().transform.position;
-  const float speed = cam->orthographicSize * 1.5f;
-  pos = pos + right * (in.GetAxis("Horizontal") * speed * dt) +
-        ahead * (in.GetAxis("Vertical") * speed * dt);
-  float zoom = 1;
-  if (in.scroll != 0 && !pointer_.over_ui()) zoom = std::pow(0.9f, in.scroll);
-  if (in.touchCount() == 2) {
-    engine::Vec2 d = in.GetTouch(0).position - in.GetTouch(1).position;
-    float dist = std::sqrt(d.x * d.x + d.y * d.y);
-    if (pinch_distance_ > 0 && dist > 0) zoom = pinch_distance_ / dist;
-    pinch_distance_ = dist;
-    view_drag_ = false;
-  } else {
-    pinch_distance_ = 0;
-  }
-  cam->orthographicSize = std::clamp(cam->orthographicSize * zoom, 6.f, 40.f);
-  if (in.GetMouseButtonDown(0)) view_drag_ = !pointer_.over_ui();
-  if (!in.GetMouseButton(0)) view_drag_ = false;
-  if (view_drag_ && h.screen.height > 0) {
-    // The ground follows the pointer: pixels to world units at this zoom.
-    const float k = 2 * cam->orthographicSize / static_cast<float>(h.screen.height);
-    const float tilt = std::max(0.3f, std::fabs(cam->forward().y));
-    pos = pos - right * (in.mouseDelta.x * k) - ahead * (in.mouseDelta.y * k / tilt);
-  }
-}
-
 void WindowApp::frame(float dt, const std::string& capture) {
   auto t0 = Clock::now();
   engine::Host& h = session_->host();
@@ -178,12 +140,12 @@ void WindowApp::frame(float dt, const std::string& capture) {
   for (const auto& s : ev.pointer) pointer_.update(layout_, s.pos, s.down, true, cancel);
   if (ev.pointer.empty())
     pointer_.update(layout_, win_.pointer_pos(), win_.pointer_down(), present, cancel);
+  h.input.pointerOverUI = pointer_.over_ui();
   double ui = ms_since(tu);
 
   auto ts = Clock::now();
   session_->frame(dt);
   double update = ms_since(ts);
-  navigate_view(h, dt);
   ensure_audio();  // a restart builds a new host
   h.audio->end_frame(h.mixer);
   if (h.app.quit_requested) quit_ = true;
@@ -226,8 +188,61 @@ engine::Widget* WindowApp::widget_of(const std::string& expr, std::string& why) 
   return nullptr;
 }
 
+bool WindowApp::input_command(const std::string& cmd, const std::string& rest) {
+  auto words = split_words(rest);
+  auto number = [](const std::string& w, float& out) {
+    char* end = nullptr;
+    out = std::strtof(w.c_str(), &end);
+    return end && *end == 0 && end != w.c_str() && std::isfinite(out);
+  };
+  auto bad = [&](const char* usage) {
+    std::cout << "error: " << cmd << " " << rest << ": wants " << usage << "\n";
+    script_error_ = true;
+    return true;
+  };
+  float x = 0, y = 0, n = 0;
+  if (cmd == "touch") {
+    static const char* kChanges[] = {"down", "move", "up"};
+    int change = -1;
+    for (int i = 0; i < 3; ++i)
+      if (!words.empty() && words[0] == kChanges[i]) change = i;
+    if (change < 0 || words.size() != 4 || !number(words[1], n) || n < 0 || !number(words[2], x) ||
+        !number(words[3], y))
+      return bad("down|move|up FINGER X Y");
+    win_.push_finger(static_cast<int>(n), change, {x, y});
+    return true;
+  }
+  if (cmd == "mouse") {
+    if (words.size() == 3 && words[0] == "move" && number(words[1], x) && number(words[2], y)) {
+      win_.push_mouse_move({x, y});
+      return true;
+    }
+    static const char* kButtons[] = {"left", "right", "middle"};
+    int button = -1;
+    for (int i = 0; i < 3; ++i)
+      if (words.size() == 4 && words[1] == kButtons[i]) button = i;
+    if (button < 0 || (words[0] != "down" && words[0] != "up") || !number(words[2], x) ||
+        !number(words[3], y))
+      return bad("move X Y, or down|up left|right|middle X Y");
+    win_.push_mouse_button(button, words[0] == "down", {x, y});
+    return true;
+  }
+  if (cmd == "wheel") {
+    if (words.size() != 1 || !number(words[0], n)) return bad("STEPS");
+    win_.push_wheel(n);
+    return true;
+  }
+  return false;
+}
+
 bool WindowApp::script_command(const std::string& cmd, const std::string& rest) {
+  if (input_command(cmd, rest)) return true;
   if (cmd == "key") {
+    auto words = split_words(rest);
+    if (words.size() == 2 && (words[0] == "hold" || words[0] == "release")) {
+      win_.push_key_change(words[1], words[0] == "hold");
+      return true;
+    }
     if (rest.empty()) {
       std::cout << "error: key: wants a key name\n";
       script_error_ = true;

@@ -23,6 +23,11 @@ struct WindowArgs {
 //   pointer tap EXPR     the same as a one-finger tap
 //   pointer at X Y       a click at a pixel (origin top-left)
 //   key NAME             a key press and release ("space", "w", "left")
+// and input queued as the window's own events, taken by the next frame (`frames N` runs it):
+//   key hold NAME | key release NAME             a key held down or let go
+//   touch down|move|up FINGER X Y                a finger's change at a pixel (origin top-left)
+//   mouse move X Y | mouse down|up left|right|middle X Y
+//   wheel STEPS                                  positive: away from the player (zoom in)
 //   screenshot FILE      one frame, written as a PNG
 // Returns 0, 1 when a script line failed, 2 when the data cannot be read, 3 without a display.
 int run_window_app(SessionOptions opts, const WindowArgs& args);

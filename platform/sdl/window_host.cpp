@@ -165,9 +165,11 @@ FrameEvents WindowHost::poll(Input& input) {
           }
           case SDL_WINDOWEVENT_ENTER:
             pointer_present_ = true;
+            input.mousePresent = impl_->fingers.empty();
             break;
           case SDL_WINDOWEVENT_LEAVE:
             pointer_present_ = false;
+            input.mousePresent = false;
             break;
           default:
             break;
@@ -183,6 +185,7 @@ FrameEvents WindowHost::poll(Input& input) {
         pointer_present_ = true;
         input.mousePosition = {px, H - py};
         input.mouseDelta = input.mouseDelta + Vec2{dx, -dy};
+        input.mousePresent = true;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -192,6 +195,7 @@ FrameEvents WindowHost::poll(Input& input) {
         float px = 0, py = 0;
         impl_->to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
         input.mousePosition = {px, H - py};
+        input.mousePresent = true;
         int b = mouse_index(e.button.button);
         if (b < 0) break;
         auto ub = static_cast<size_t>(b);
@@ -226,6 +230,7 @@ FrameEvents WindowHost::poll(Input& input) {
         int id = impl_->free_finger_id();
         impl_->fingers[e.tfinger.fingerId] = id;
         input.touches.push_back({id, pos, {0, 0}, TouchPhase::Began});
+        input.mousePresent = false;  // fingers drive the pointer now
         if (impl_->fingers.size() == 1) {
           impl_->primary = e.tfinger.fingerId;
           impl_->has_primary = true;
@@ -321,17 +326,80 @@ void WindowHost::push_tap(Vec2 pos) {
 }
 
 void WindowHost::push_key(const std::string& name) {
+  push_key_change(name, true);
+  push_key_change(name, false);
+}
+
+void WindowHost::push_key_change(const std::string& name, bool down) {
   SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
   if (k == SDLK_UNKNOWN) return;
-  for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = SDL_GetWindowID(impl_->window);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = k;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-    SDL_PushEvent(&e);
-  }
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(impl_->window);
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = k;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+  SDL_PushEvent(&e);
+}
+
+void WindowHost::push_finger(int finger, int change, Vec2 pos) {
+  const float W = static_cast<float>(std::max(drawable_width(), 1));
+  const float H = static_cast<float>(std::max(drawable_height(), 1));
+  static constexpr Uint32 kTypes[] = {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP};
+  SDL_Event e{};
+  e.type = kTypes[std::clamp(change, 0, 2)];
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = pos.x / W;
+  e.tfinger.y = pos.y / H;
+  e.tfinger.pressure = change == 2 ? 0.f : 1.f;
+  e.tfinger.windowID = SDL_GetWindowID(impl_->window);
+  SDL_PushEvent(&e);
+}
+
+namespace {
+// A point of drawable pixels in window units, as mouse events carry them.
+void window_point(SDL_Window* w, int dw, Vec2 pos, int& x, int& y) {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(w, &ww, &wh);
+  float k = static_cast<float>(ww) / static_cast<float>(std::max(dw, 1));
+  x = static_cast<int>(pos.x * k);
+  y = static_cast<int>(pos.y * k);
+}
+}  // namespace
+
+void WindowHost::push_mouse_move(Vec2 pos) {
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.windowID = SDL_GetWindowID(impl_->window);
+  window_point(impl_->window, drawable_width(), pos, m.motion.x, m.motion.y);
+  int px = 0, py = 0;
+  window_point(impl_->window, drawable_width(), pointer_pos_, px, py);
+  m.motion.xrel = m.motion.x - px;
+  m.motion.yrel = m.motion.y - py;
+  SDL_PushEvent(&m);
+}
+
+void WindowHost::push_mouse_button(int button, bool down, Vec2 pos) {
+  static constexpr Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+  SDL_Event b{};
+  b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  b.button.windowID = SDL_GetWindowID(impl_->window);
+  b.button.button = kButtons[std::clamp(button, 0, 2)];
+  b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  b.button.clicks = 1;
+  window_point(impl_->window, drawable_width(), pos, b.button.x, b.button.y);
+  SDL_PushEvent(&b);
+}
+
+void WindowHost::push_wheel(float steps) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(impl_->window);
+  e.wheel.y = static_cast<Sint32>(steps);
+  e.wheel.preciseY = steps;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&e);
 }
 
 bool WindowHost::read_pixels(std::vector<uint8_t>& rgba, int& w, int& h) {

@@ -68,6 +68,14 @@ class WindowHost {
   void push_tap(Vec2 pos);
   // Queues a key press and release by key name ("space", "w").
   void push_key(const std::string& name);
+  // Queues one change of a finger (0: down, 1: move, 2: up) at a point, as touch events.
+  void push_finger(int finger, int change, Vec2 pos);
+  // Queues the mouse moving to a point, a button (0 left, 1 right, 2 middle) going down or up
+  // there, a turn of the wheel (positive: away from the player), a key held or let go.
+  void push_mouse_move(Vec2 pos);
+  void push_mouse_button(int button, bool down, Vec2 pos);
+  void push_wheel(float steps);
+  void push_key_change(const std::string& name, bool down);
 
   // Reads the back buffer as RGBA rows, bottom row first.
   bool read_pixels(std::vector<uint8_t>& rgba, int& w, int& h);

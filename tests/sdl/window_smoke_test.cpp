@@ -14,40 +14,16 @@
 #include <vector>
 
 #include "platform/sdl/png_io.h"
+#include "tests/support/window_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-RunResult run(const std::string& command) {
-  const std::string out =
-      (fs::temp_directory_path() / ("menagerie_smoke_" + std::to_string(getpid()) + ".txt"))
-          .string();
-  RunResult r;
-  int rc = std::system((command + " > " + out + " 2>&1").c_str());
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.output = ss.str();
-  fs::remove(out);
-  return r;
-}
-
-bool have_xvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-std::string under_xvfb(const std::string& args) {
-  // A server number of its own, so parallel test runs do not race for one.
-  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x720x24' " +
-         MENAGERIE_BINARY + " " + args;
-}
+using testing_support::have_xvfb;
+using testing_support::run;
+using testing_support::RunResult;
+using testing_support::under_xvfb;
 
 // How many distinct colours (to 4 bits a channel) the image has, and the share of the commonest.
 void colour_spread(const std::vector<uint8_t>& rgba, size_t& distinct, double& top_share) {

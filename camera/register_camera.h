@@ -1,0 +1,6 @@
+// Registration of the camera subsystem's reflected types.
+#pragma once
+
+namespace Morvik {
+void register_camera_types();
+}
