@@ -2,8 +2,10 @@
 // background WAL checkpoint.
 #include "platform/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +38,24 @@ constexpr const char* kCreateTable =
 bool is_corruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A failure that a later flush may not meet again: a lock, a full disk, a failing device.
+// Anything else (a constraint or trigger of the file, a file that turned read-only) refuses every
+// flush alike.
+bool may_pass(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Runs `sql` and returns its result code; `first` gets the first column of the first row.
@@ -71,10 +91,10 @@ std::string timestamp() {
   return buf;
 }
 
-// Moves the file and its WAL to "<path>.corrupt-<timestamp>" (a number appended when that is
-// taken) and drops its shared-memory index, so a fresh store starts clean.
-bool move_aside(const std::string& path, std::string& aside, std::string& error) {
-  const std::string base = path + ".corrupt-" + timestamp();
+// Moves the file and its WAL to "<path><tag><timestamp>" (a number appended when that is taken)
+// and drops its shared-memory index, so a fresh store starts clean.
+bool move_aside(const std::string& path, const char* tag, std::string& aside, std::string& error) {
+  const std::string base = path + tag + timestamp();
   std::error_code ec;
   aside = base;
   for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
@@ -191,14 +211,7 @@ SqliteStore::SqliteStore(std::string path, Log& log, Durability d)
     : path_(std::move(path)), log_(log), durability_(d) {}
 
 SqliteStore::~SqliteStore() {
-  if (checkpointer_) {
-    checkpointer_->stop();
-    report_background_errors();
-    checkpointer_.reset();
-  }
-  for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, delete_one_, delete_every_})
-    sqlite3_finalize(stmt);
-  sqlite3_close(db_);
+  close_connection();
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log, Durability d) {
@@ -213,7 +226,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
     }
   }
   for (int attempt = 0;; ++attempt) {
-    std::optional<OpenError> error = foreign_file(path);
+    std::optional<OpenError> error = special_file(path);
+    if (!error) error = foreign_file(path);
     if (!error) {
       std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, d));
       error = store->connect();
@@ -224,7 +238,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
       return nullptr;
     }
     std::string aside, move_error;
-    if (!move_aside(path, aside, move_error)) {
+    if (!move_aside(path, ".corrupt-", aside, move_error)) {
       log.error("The save file '" + path + "' is not a valid save (" + error->reason +
                 ") and could not be moved aside to '" + aside + "': " + move_error);
       return nullptr;
@@ -234,16 +248,39 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
   }
 }
 
+// A pipe, a device or a folder where the file or its journals should be would block the game or
+// make no sense as a save; it is refused and left alone.
+std::optional<SqliteStore::OpenError> SqliteStore::special_file(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    struct stat st {};
+    const std::string p = path + suffix;
+    if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return OpenError{false, "'" + p + "' is not a regular file"};
+  }
+  return std::nullopt;
+}
+
 // SQLite would drop the WAL beside a file too short to be a database before it says so; a file
 // without the SQLite header is recognised here first, so it moves aside as found.
 std::optional<SqliteStore::OpenError> SqliteStore::foreign_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;  // new, or not readable: the connection will tell
+  // Without blocking, in case the path became a pipe since it was looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;  // new, or not readable: the connection will tell
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return OpenError{false, "'" + path + "' is not a regular file"};
+  }
   char header[16] = {};
-  in.read(header, sizeof header);
-  if (in.gcount() == 0) return std::nullopt;  // empty: a fresh database
-  if (in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0)
-    return std::nullopt;
+  ssize_t got = 0;
+  while (got < static_cast<ssize_t>(sizeof header)) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - static_cast<size_t>(got));
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  if (got == 0) return std::nullopt;  // empty: a fresh database
+  if (got == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0) return std::nullopt;
   return OpenError{true, "not an SQLite database"};
 }
 
@@ -265,11 +302,15 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
   rc = run_sql(db_, "PRAGMA quick_check", &check);
   if (rc != SQLITE_OK) return failure(rc, "integrity check");
   if (check != "ok") return OpenError{true, "integrity check: " + check};
-  if (sqlite3_db_readonly(db_, "main") == 1) return OpenError{false, "the file is read-only"};
+  const bool read_only = sqlite3_db_readonly(db_, "main") == 1;
 
   // Read before writing anything, so a file that turns out not to be a store is moved aside as
   // it was found.
   if (auto error = load()) return error;
+  if (read_only) {
+    keep_in_memory("the file is read-only");
+    return std::nullopt;
+  }
 
   std::string mode;
   rc = run_sql(db_, "PRAGMA journal_mode=WAL", &mode);
@@ -312,7 +353,8 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
 
 std::optional<SqliteStore::OpenError> SqliteStore::load() {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM entries", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value, typeof(key) = 'text' FROM entries", -1,
+                              &stmt, nullptr);
   if (rc != SQLITE_OK && std::string_view(sqlite3_errmsg(db_)).starts_with("no such table")) {
     return std::nullopt;  // a new file
   }
@@ -323,47 +365,78 @@ std::optional<SqliteStore::OpenError> SqliteStore::load() {
   }
   size_t skipped = 0;
   std::string first_skipped;
+  // Rows whose key was stored as something other than a text (a blob, a number): the game looks
+  // keys up as texts, so each takes the text of its bytes, gives way to a text row of the same
+  // key, and is written back as a text row with the next flush.
+  std::vector<std::pair<std::string, StoreValue>> foreign;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const bool text_key = sqlite3_column_int(stmt, 3) != 0;
+    if (!text_key) purge_foreign_keys_ = true;
+    if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
     const auto* key_text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     std::string_view key(key_text ? key_text : "", sqlite3_column_bytes(stmt, 0));
     const int kind = sqlite3_column_type(stmt, 2);
-    bool ok = false;
+    std::optional<StoreValue> value;
     switch (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 1) : -1) {
       case static_cast<int>(StoreType::Int): {
         const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        ok = kind == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
-             v <= std::numeric_limits<int32_t>::max();
-        if (ok) entries_.set_int(key, static_cast<int32_t>(v));
+        if (kind == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
+            v <= std::numeric_limits<int32_t>::max())
+          value = static_cast<int32_t>(v);
         break;
       }
       case static_cast<int>(StoreType::Float):
         // SQLite keeps a NaN as NULL.
-        ok = kind == SQLITE_FLOAT || kind == SQLITE_INTEGER || kind == SQLITE_NULL;
-        if (ok) {
-          entries_.set_float(key, kind == SQLITE_NULL
-                                      ? std::numeric_limits<float>::quiet_NaN()
-                                      : static_cast<float>(sqlite3_column_double(stmt, 2)));
-        }
+        if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER || kind == SQLITE_NULL)
+          value = kind == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                      : static_cast<float>(sqlite3_column_double(stmt, 2));
         break;
       case static_cast<int>(StoreType::Text): {
-        ok = kind == SQLITE_TEXT;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        if (ok)
-          entries_.set_text(key, std::string_view(text ? text : "", sqlite3_column_bytes(stmt, 2)));
+        if (kind == SQLITE_TEXT)
+          value = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
         break;
       }
       default:
         break;
     }
-    if (!ok && skipped++ == 0) first_skipped = key;
+    if (!value) {
+      if (skipped++ == 0) first_skipped = key;
+    } else if (!text_key) {
+      foreign.emplace_back(std::string(key), std::move(*value));
+    } else {
+      std::visit(
+          [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>) entries_.set_int(key, v);
+            if constexpr (std::is_same_v<T, float>) entries_.set_float(key, v);
+            if constexpr (std::is_same_v<T, std::string>) entries_.set_text(key, v);
+          },
+          *value);
+    }
   }
   sqlite3_finalize(stmt);
+  for (auto& [key, value] : foreign) {
+    if (entries_.has(key)) continue;
+    std::visit(
+        [&, &k = key](auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, int32_t>) mark_dirty(entries_.set_int(k, v));
+          if constexpr (std::is_same_v<T, float>) mark_dirty(entries_.set_float(k, v));
+          if constexpr (std::is_same_v<T, std::string>) mark_dirty(entries_.set_text(k, v));
+        },
+        value);
+  }
   if (rc != SQLITE_DONE) {
     return OpenError{is_corruption(rc), std::string("cannot read: ") + sqlite3_errmsg(db_)};
   }
   if (skipped > 0) {
     log_.error("The save file '" + path_ + "' has " + std::to_string(skipped) +
                " unreadable entries (the first is key '" + first_skipped + "'); they are ignored.");
+  }
+  if (purge_foreign_keys_) {
+    log_.error("The save file '" + path_ +
+               "' has entries whose key is not a text; the next save stores them as texts.");
   }
   return std::nullopt;
 }
@@ -422,12 +495,18 @@ int SqliteStore::write_row(const std::string& key, const StoreValue& value) {
 
 bool SqliteStore::flush() {
   report_background_errors();
-  if (dirty_.empty() && deleted_.empty() && !cleared_) {
+  if (dirty_.empty() && deleted_.empty() && !cleared_ && !purge_foreign_keys_) {
     rows_written_ = 0;
     return true;
   }
+  if (read_only_) return false;  // said once, when it began
   size_t rows = 0;
   int rc = step(begin_);
+  if (rc == SQLITE_DONE && purge_foreign_keys_) {
+    rc = run_sql(db_, "DELETE FROM entries WHERE typeof(key) != 'text'");
+    rows += sqlite3_changes(db_);
+    if (rc == SQLITE_OK) rc = SQLITE_DONE;
+  }
   if (rc == SQLITE_DONE && cleared_) {
     rc = step(delete_every_);
     rows += sqlite3_changes(db_);
@@ -447,6 +526,7 @@ bool SqliteStore::flush() {
   if (rc != SQLITE_DONE) {
     const std::string reason = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    if (!may_pass(rc) && !replacing_) return move_to_fresh_file(reason);
     log_.error("Saving to '" + path_ + "' failed: " + reason +
                "; the changes are kept in memory and the next save tries again.");
     return false;
@@ -455,7 +535,67 @@ bool SqliteStore::flush() {
   dirty_.clear();
   deleted_.clear();
   cleared_ = false;
+  purge_foreign_keys_ = false;
   rows_written_ = rows;
+  return true;
+}
+
+void SqliteStore::close_connection() {
+  if (checkpointer_) {
+    checkpointer_->stop();
+    report_background_errors();
+    checkpointer_.reset();
+  }
+  for (sqlite3_stmt** stmt :
+       {&begin_, &commit_, &rollback_, &upsert_, &delete_one_, &delete_every_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void SqliteStore::keep_in_memory(const std::string& why) {
+  read_only_ = true;
+  log_.error("The save file '" + path_ + "' cannot be written (" + why +
+             "); progress is kept in memory only and will be lost when the game closes.");
+  set_warning(why == "the file is read-only"
+                  ? "Your save file is read-only: progress made now is lost when the game closes."
+                  : "Your progress cannot be saved: what you do now is lost when the game closes.");
+}
+
+bool SqliteStore::move_to_fresh_file(const std::string& reason) {
+  // The last connection to close folds the WAL into the file: what is set aside is whole.
+  close_connection();
+  std::string aside, error;
+  if (!move_aside(path_, ".unwritable-", aside, error)) {
+    keep_in_memory("saving failed: " + reason +
+                   ", and the file could not be moved aside: " + error);
+    return false;
+  }
+  if (auto open_error = connect()) {
+    keep_in_memory("saving failed: " + reason +
+                   ", and no fresh file could be started: " + open_error->reason);
+    return false;
+  }
+  // Everything in memory goes to the fresh file.
+  for (StoreEntries::Node* node : dirty_) node->second.dirty = false;
+  dirty_.clear();
+  deleted_.clear();
+  cleared_ = false;
+  for (const auto& entry : entries_.map()) mark_dirty(entries_.node(entry.first));
+  replacing_ = true;
+  const bool ok = flush();
+  replacing_ = false;
+  if (!ok) {
+    keep_in_memory("saving failed: " + reason);
+    return false;
+  }
+  log_.error("Saving to '" + path_ + "' failed: " + reason + ". That file is kept as '" + aside +
+             "' and the progress is saved to a fresh '" + path_ + "'.");
+  set_warning(
+      "Your save file could not be written. Progress now goes to a new save; the old one is kept "
+      "beside it.");
   return true;
 }
 
@@ -486,7 +626,10 @@ std::unique_ptr<KeyValueStore> open_or_memory(const std::string& path, Log& log,
   if (path == ":memory:") return std::make_unique<MemoryStore>();
   if (auto store = SqliteStore::open(path, log, d)) return store;
   log.error("Progress is kept in memory only and will be lost when the game closes.");
-  return std::make_unique<MemoryStore>();
+  auto memory = std::make_unique<MemoryStore>();
+  memory->set_warning(
+      "Your save file cannot be used: progress made now is lost when the game closes.");
+  return memory;
 }
 
 }  // namespace engine

@@ -32,8 +32,10 @@ enum class Durability {
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens or creates the file at `path`, creating its folder if needed. A file that is not a valid
-  // store is moved aside to "<path>.corrupt-<timestamp>" and a fresh one started. Returns null,
-  // with a logged error, when the file cannot be used.
+  // store is moved aside to "<path>.corrupt-<timestamp>" and a fresh one started. A read-only file
+  // is read, and the store then keeps every change in memory, with a warning(). Returns null, with
+  // a logged error, when the file cannot be used: it is not a regular file (or its journal is
+  // not), or cannot be opened. Never waits on the file beyond a short lock timeout.
   static std::unique_ptr<SqliteStore> open(const std::string& path, Log& log,
                                            Durability d = Durability::Normal);
   ~SqliteStore() override;
@@ -58,10 +60,15 @@ class SqliteStore final : public KeyValueStore {
   void set_text(std::string_view key, std::string_view v) override;
   void delete_key(std::string_view key) override;
   void delete_all() override;
+  // A flush refused for good by the file itself (a constraint, a trigger, a file made read-only)
+  // leaves that file as it is under "<path>.unwritable-<timestamp>" and writes every value to a
+  // fresh file at `path`, with a warning(); when even that fails, changes stay in memory.
   bool flush() override;
   std::vector<std::string> keys() const override { return entries_.keys(); }
 
   const std::string& path() const { return path_; }
+  // Changes are kept in memory only: the file could not be written.
+  bool read_only() const { return read_only_; }
   Durability durability() const { return durability_; }
 
   // Rows inserted, updated or deleted by the last successful flush.
@@ -78,12 +85,17 @@ class SqliteStore final : public KeyValueStore {
   };
 
   SqliteStore(std::string path, Log& log, Durability d);
+  static std::optional<OpenError> special_file(const std::string& path);
   static std::optional<OpenError> foreign_file(const std::string& path);
   std::optional<OpenError> connect();
   std::optional<OpenError> load();
   void mark_dirty(StoreEntries::Node* node);
   int write_row(const std::string& key, const StoreValue& value);
   void report_background_errors();
+  void close_connection();
+  // Keeps the refusing file aside and starts a fresh one with every value; false when it cannot.
+  bool move_to_fresh_file(const std::string& reason);
+  void keep_in_memory(const std::string& why);
   static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
 
   std::string path_;
@@ -102,6 +114,9 @@ class SqliteStore final : public KeyValueStore {
   std::vector<StoreEntries::Node*> dirty_;
   std::set<std::string, std::less<>> deleted_;
   bool cleared_ = false;
+  bool purge_foreign_keys_ = false;  // rows whose key is not a text go with the next flush
+  bool read_only_ = false;
+  bool replacing_ = false;
   size_t rows_written_ = 0;
   int checkpoint_pages_ = 256;
   int wal_pages_at_request_ = 0;  // WAL size when the last checkpoint was asked for

@@ -39,6 +39,19 @@ class KeyValueStore {
 
   // Every key, in byte order.
   virtual std::vector<std::string> keys() const = 0;
+
+  // What the player must be told about where the progress goes (a save that cannot be written,
+  // or one moved to a fresh file), or empty. The serial counts its changes.
+  const std::string& warning() const { return warning_; }
+  uint64_t warning_serial() const { return warning_serial_; }
+  void set_warning(std::string text) {
+    warning_ = std::move(text);
+    ++warning_serial_;
+  }
+
+ private:
+  std::string warning_;
+  uint64_t warning_serial_ = 0;
 };
 
 // Where the player's save lives: $XDG_DATA_HOME/menagerie/save.db, or

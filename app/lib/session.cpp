@@ -14,6 +14,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
+#include "platform/widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -51,8 +52,12 @@ int Session::start() {
 
 int Session::boot(bool keep_store) {
   std::unique_ptr<engine::KeyValueStore> kept;
-  if (keep_store && host_ && dynamic_cast<engine::MemoryStore*>(host_->store.get()))
-    kept = std::move(host_->store);
+  // A store that keeps its values in memory only is kept as it is: reopening would lose them.
+  if (keep_store && host_) {
+    auto* file = dynamic_cast<engine::SqliteStore*>(host_->store.get());
+    if (dynamic_cast<engine::MemoryStore*>(host_->store.get()) || (file && file->read_only()))
+      kept = std::move(host_->store);
+  }
   world_.reset();
   host_.reset();
   Morvik::GameManager::Instance.reset();
@@ -119,7 +124,24 @@ int Session::boot(bool keep_store) {
     error_ = "the scene '" + opts_.scene + "' cannot be read";
     return 2;
   }
+  warning_shown_ = 0;
+  if (h.store->warning_serial() != 0) show_store_warning();
   return 0;
+}
+
+void Session::show_store_warning() {
+  engine::KeyValueStore& store = *host_->store;
+  warning_shown_ = store.warning_serial();
+  engine::World& w = *world_;
+  engine::Object* banner = w.find_object("SaveWarning", true);
+  if (!banner) banner = host_->assets->instantiate_template(w, "SaveWarning", nullptr);
+  engine::Text* text = banner ? banner->get_component_in_children<engine::Text>() : nullptr;
+  if (!text) {
+    host_->log.error("Session:  -No \"SaveWarning\" template to show: " + store.warning());
+    return;
+  }
+  text->set_text(store.warning());
+  banner->SetActive(!store.warning().empty());
 }
 
 int Session::restart() {

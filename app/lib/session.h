@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/store.h"
 #include "platform/world.h"
 
 namespace app {
@@ -31,8 +32,14 @@ class Session {
   int start();
   // Quit hooks run, the store is kept, and the main scene starts anew on fresh data.
   int restart();
-  void frame(float dt) { world_->step(dt); }
-  void focus(bool has) { world_->focus(has); }
+  void frame(float dt) {
+    world_->step(dt);
+    if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();
+  }
+  void focus(bool has) {
+    world_->focus(has);
+    if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();
+  }
   // Quit hooks, then the store's final flush.
   void quit();
 
@@ -49,11 +56,14 @@ class Session {
 
  private:
   int boot(bool keep_store);
+  // Puts the store's warning on the screen: the "SaveWarning" template's text, over everything.
+  void show_store_warning();
 
   SessionOptions opts_;
   std::unique_ptr<engine::Host> host_;
   std::unique_ptr<engine::World> world_;
   std::string error_;
+  uint64_t warning_shown_ = 0;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 // The scenario runner over the shipped main scene: commands, values, errors and exit status.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
+#include "platform/sqlite_store.h"
 
 namespace {
 
@@ -158,6 +160,63 @@ TEST(ScenarioTest, ClockJumpsStayWithinTheCalendarAndSaySo) {
               c.note)
         << r.out;
   }
+}
+
+TEST(ScenarioTest, ASaveThatCannotBeWrittenIsToldOnScreenAndTheProgressKept) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("menagerie_unwritable_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  app::SessionOptions opts;
+  opts.store_path = (dir / "save.db").string();
+  ASSERT_EQ(run_script("frames 30\nclick TIGER:BusinessModule.PurchaseButton\n", opts).status, 0);
+  {
+    engine::Log log;
+    log.set_echo(false);
+    auto store = engine::SqliteStore::open(opts.store_path, log);
+    ASSERT_TRUE(store);
+  }
+  // From now on the file refuses every change of a row.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(opts.store_path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER t BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  ScriptRun r = run_script(
+      "frames 30\n"
+      "print SaveWarning:Canvas.active\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "frames 1\n"
+      "print SaveWarning:Canvas.active\n"
+      "print SaveWarning/Banner/Text:Text.text\n"
+      "print GameManager.Currency[0].Amount\n"
+      "restart\n"
+      "frames 30\n"
+      "print GameManager.Currency[0].Amount\n",
+      opts);
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 1) << r.out;  // no banner before the first save that fails
+  EXPECT_NE(r.out.find("error: print SaveWarning:Canvas.active: no scene object"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("SaveWarning:Canvas.active = true\n"
+                       "SaveWarning/Banner/Text:Text.text = \"Your save file could not be "
+                       "written."),
+            std::string::npos)
+      << r.out;
+  // The second purchase is in the fresh file: the restart reads back the cash it left.
+  const std::string cash = "GameManager.Currency[0].Amount = ";
+  const size_t before = r.out.find(cash), after = r.out.rfind(cash);
+  ASSERT_NE(before, after) << r.out;
+  const std::string left = r.out.substr(before, r.out.find('\n', before) - before);
+  EXPECT_EQ(r.out.substr(after), left + "\n");
+  EXPECT_NE(left, cash + "90");
 }
 
 }  // namespace
