@@ -36,14 +36,14 @@ class Picture {
         int hits = 0;
         for (int sy = 0; sy < kSamples; ++sy)
           for (int sx = 0; sx < kSamples; ++sx)
-            hits += inside((x + (sx + 0.5) / kSamples) / kSize, (y + (sy + 0.5) / kSamples) / kSize);
+            hits +=
+                inside((x + (sx + 0.5) / kSamples) / kSize, (y + (sy + 0.5) / kSamples) / kSize);
         if (!hits) continue;
         const double a = alpha * hits / (kSamples * kSamples);
         uint8_t* p = &px_[static_cast<size_t>((y * kSize + x) * 4)];
         const double da = p[3] / 255.0, oa = a + da * (1 - a);
         auto mix = [&](uint8_t& d, double s) {
-          d = static_cast<uint8_t>(
-              std::lround(oa > 0 ? (s * 255 * a + d * da * (1 - a)) / oa : 0));
+          d = static_cast<uint8_t>(std::lround(oa > 0 ? (s * 255 * a + d * da * (1 - a)) / oa : 0));
         };
         mix(p[0], c.r);
         mix(p[1], c.g);
@@ -113,27 +113,36 @@ Shape arrow() {
   return both(polygon({{0.5, 0.24}, {0.74, 0.5}, {0.26, 0.5}}), rect(0.41, 0.49, 0.59, 0.76));
 }
 Shape person() {
-  return both(circle(0.5, 0.36, 0.11),
-              both(circle(0.5, 0.74, 0.2), rect(0.3, 0.6, 0.7, 0.74)));
+  return both(circle(0.5, 0.36, 0.11), both(circle(0.5, 0.74, 0.2), rect(0.3, 0.6, 0.7, 0.74)));
 }
 Shape person_cut() {
   return minus(person(), rect(0, 0.76, 1, 1));
 }
 Shape bolt() {
-  return polygon({{0.56, 0.2}, {0.32, 0.54}, {0.48, 0.54}, {0.42, 0.8}, {0.68, 0.44},
-                  {0.52, 0.44}, {0.6, 0.2}});
+  return polygon({{0.56, 0.2},
+                  {0.32, 0.54},
+                  {0.48, 0.54},
+                  {0.42, 0.8},
+                  {0.68, 0.44},
+                  {0.52, 0.44},
+                  {0.6, 0.2}});
 }
 Shape gem() {
   return polygon({{0.5, 0.78}, {0.24, 0.46}, {0.34, 0.28}, {0.66, 0.28}, {0.76, 0.46}});
 }
 Shape crown() {
-  return both(polygon({{0.24, 0.68}, {0.24, 0.34}, {0.37, 0.5}, {0.5, 0.28}, {0.63, 0.5},
-                       {0.76, 0.34}, {0.76, 0.68}}),
+  return both(polygon({{0.24, 0.68},
+                       {0.24, 0.34},
+                       {0.37, 0.5},
+                       {0.5, 0.28},
+                       {0.63, 0.5},
+                       {0.76, 0.34},
+                       {0.76, 0.68}}),
               rect(0.24, 0.7, 0.76, 0.76));
 }
 Shape trophy() {
-  Shape cup = polygon({{0.3, 0.26}, {0.7, 0.26}, {0.66, 0.46}, {0.56, 0.56}, {0.44, 0.56},
-                       {0.34, 0.46}});
+  Shape cup =
+      polygon({{0.3, 0.26}, {0.7, 0.26}, {0.66, 0.46}, {0.56, 0.56}, {0.44, 0.56}, {0.34, 0.46}});
   Shape handles = both(ring(0.3, 0.36, 0.09, 0.035), ring(0.7, 0.36, 0.09, 0.035));
   return both(both(cup, handles), both(rect(0.46, 0.55, 0.54, 0.68), rect(0.36, 0.68, 0.64, 0.76)));
 }
@@ -159,8 +168,8 @@ Shape gem_top() {
   return polygon({{0.5, 0.34}, {0.42, 0.24}, {0.46, 0.18}, {0.54, 0.18}, {0.58, 0.24}});
 }
 Shape check() {
-  return polygon({{0.26, 0.5}, {0.34, 0.42}, {0.45, 0.54}, {0.68, 0.28}, {0.76, 0.36},
-                  {0.45, 0.7}});
+  return polygon(
+      {{0.26, 0.5}, {0.34, 0.42}, {0.45, 0.54}, {0.68, 0.28}, {0.76, 0.36}, {0.45, 0.7}});
 }
 Shape grid() {
   Shape s = [](double, double) { return false; };
@@ -207,10 +216,9 @@ void draw(Picture& p, const Icon& icon) {
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "data/sprites";
   const Rgb orange{0.96, 0.55, 0.2}, yellow{0.95, 0.75, 0.2}, green{0.3, 0.7, 0.35},
-      teal{0.2, 0.62, 0.62}, purple{0.55, 0.35, 0.8}, blue{0.25, 0.5, 0.85},
-      cyan{0.2, 0.7, 0.85}, navy{0.2, 0.3, 0.55}, lime{0.55, 0.75, 0.25},
-      magenta{0.8, 0.3, 0.6}, indigo{0.35, 0.35, 0.7}, brown{0.6, 0.42, 0.28},
-      red{0.85, 0.3, 0.3}, slate{0.4, 0.48, 0.6}, gold{0.85, 0.65, 0.15};
+      teal{0.2, 0.62, 0.62}, purple{0.55, 0.35, 0.8}, blue{0.25, 0.5, 0.85}, cyan{0.2, 0.7, 0.85},
+      navy{0.2, 0.3, 0.55}, lime{0.55, 0.75, 0.25}, magenta{0.8, 0.3, 0.6}, indigo{0.35, 0.35, 0.7},
+      brown{0.6, 0.42, 0.28}, red{0.85, 0.3, 0.3}, slate{0.4, 0.48, 0.6}, gold{0.85, 0.65, 0.15};
   const std::vector<Icon> icons = {
       {"achievement_grandopening", orange, house(), kWhite, 1},
       {"achievement_firsttakings", yellow, coin(), kWhite, 1},
@@ -223,13 +231,13 @@ int main(int argc, char** argv) {
       {"achievement_busytills", yellow, coin_stack(5), kWhite, 2},
       {"achievement_millionaire", cyan, gem(), kWhite, 2},
       {"achievement_investor", navy, bars(), kWhite, 2},
-      {"achievement_renovator", lime, both(moved(arrow(), -0.12, 0, 0.7), moved(arrow(), 0.12, 0, 0.7)),
-       kWhite, 2},
-      {"achievement_boosted", magenta, both(moved(bolt(), -0.1, 0, 0.75), moved(bolt(), 0.1, 0, 0.75)),
-       kWhite, 2},
+      {"achievement_renovator", lime,
+       both(moved(arrow(), -0.12, 0, 0.7), moved(arrow(), 0.12, 0, 0.7)), kWhite, 2},
+      {"achievement_boosted", magenta,
+       both(moved(bolt(), -0.1, 0, 0.75), moved(bolt(), 0.1, 0, 0.75)), kWhite, 2},
       {"achievement_billionaire", gold, crown(), kWhite, 2},
-      {"achievement_expertstaff", blue,
-       both(star(0.38, 0.5, 0.15), star(0.62, 0.5, 0.15)), kWhite, 2},
+      {"achievement_expertstaff", blue, both(star(0.38, 0.5, 0.15), star(0.62, 0.5, 0.15)), kWhite,
+       2},
       {"achievement_talentscout", indigo, magnifier(), kWhite, 2},
       {"achievement_keepercrew", teal,
        both(moved(person_cut(), -0.16, 0.04, 0.7),
@@ -247,9 +255,8 @@ int main(int argc, char** argv) {
       {"achievement_fullhouse", red, grid(), kWhite, 3},
       {"achievement_livinglegend", gold, both(star(0.5, 0.5, 0.27), ring(0.5, 0.5, 0.33, 0.04)),
        kWhite, 3},
-      {"achievement_everykeeper", green, both(moved(person_cut(), -0.08, 0, 0.85),
-                                              moved(check(), 0.16, -0.12, 0.5)),
-       kWhite, 3},
+      {"achievement_everykeeper", green,
+       both(moved(person_cut(), -0.08, 0, 0.85), moved(check(), 0.16, -0.12, 0.5)), kWhite, 3},
   };
 #ifdef MENAGERIE_HAS_WINDOW
   std::filesystem::create_directories(dir);
