@@ -91,7 +91,9 @@ void GameManager::on_focus(bool hasFocus) {
 void GameManager::on_quit() {}
 
 void GameManager::Subscribe() {
-  // The hourly claim button belongs to the reward manager, which this build does not have yet.
+  if (RewardGiver* rewards = rewardManager(); UseHourlyReward && rewards)
+    if (engine::Button* claim = rewards->HourlyClaimButton())
+      claim->onClick.add([this] { CollectHourlyReward(); });
   for (auto& rec : Currency) {
     if (!rec) continue;
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
@@ -101,6 +103,8 @@ void GameManager::Subscribe() {
 }
 
 void GameManager::UnSubscribe() {
+  if (RewardGiver* rewards = rewardManager(); UseHourlyReward && rewards)
+    if (engine::Button* claim = rewards->HourlyClaimButton()) claim->onClick.remove_all();
   for (auto& rec : Currency) {
     if (!rec) continue;
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
@@ -286,6 +290,8 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("Modules", &GM::Modules)
           .field("CurrencyList", &GM::CurrencyList)
           .field("HasJustLeveledUp", &GM::HasJustLeveledUp)
+          .field("TimeAwaySeconds", &GM::TimeAwaySeconds)
+          .field("IdleLedger", &GM::IdleLedger)
           .field("HasLoaded", &GM::HasLoaded)
           .field("hasLoadedAllScenes", &GM::hasLoadedAllScenes)
           .field("hasLoadedAllBusinesses", &GM::hasLoadedAllBusinesses)
@@ -295,6 +301,12 @@ const engine::TypeInfo& GameManager::static_type() {
           .method("FadeIn", &GM::FadeIn)
           .method("FadeOut", &GM::FadeOut)
           .method("Start_WelcomeRewards", &GM::Start_WelcomeRewards)
+          .method("DisplayIdleCollected", &GM::DisplayIdleCollected)
+          .method("GiveDailyReward", &GM::GiveDailyReward)
+          .method("ShowWelcomeBackMessage", &GM::ShowWelcomeBackMessage)
+          .method("InitHourlyBonus", &GM::InitHourlyBonus)
+          .method("CollectHourlyReward", &GM::CollectHourlyReward)
+          .method("IdleTimeAwayValue", &GM::IdleTimeAwayValue)
           .method("UnSubscribe", &GM::UnSubscribe)
           .method("CanLevelUp", &GM::CanLevelUp)
           .method("SetupStartCash", &GM::SetupStartCash)

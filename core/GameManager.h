@@ -13,6 +13,7 @@
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
 #include "core/OwnedProfile.h"
+#include "core/RewardGiver.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/curve.h"
@@ -23,9 +24,17 @@
 
 namespace engine {
 class KeyValueStore;
-}
+struct DateTime;
+}  // namespace engine
 
 namespace Morvik {
+
+// One business's earnings while the player was away.
+struct IdleEarning {
+  static const engine::TypeInfo& static_type();
+  std::string Business;
+  double Amount = 0;
+};
 
 class GameManager : public engine::Component {
  public:
@@ -130,6 +139,10 @@ class GameManager : public engine::Component {
   bool HasLoaded = false;
   bool hasLoadedAllScenes = false;
   bool hasLoadedAllBusinesses = false;
+  // What the welcome-back of this start reports: the time away in seconds (-1 before it, or when
+  // there is none) and the idle earnings per business, largest first, summing to IdleCashC.
+  double TimeAwaySeconds = -1;
+  std::vector<IdleEarning> IdleLedger;
   bool ShowHelp = false;
   int currentTab = 0;
   std::vector<std::string> tab_Strings{"Currency", "Level",  "Rewards", "Globals",
@@ -145,6 +158,12 @@ class GameManager : public engine::Component {
  public:
   void on_focus(bool hasFocus) override;
 
+ protected:
+  // Seconds since the last save before this start, either way round; saturates at the largest
+  // 32-bit count.
+  int32_t IdleTimeAwayValue();
+
+ public:
   virtual void FadeIn();
   virtual void FadeOut();
   virtual void Start_WelcomeRewards();
@@ -165,7 +184,7 @@ class GameManager : public engine::Component {
   virtual bool CanLevelUp();
   virtual void DisplayIdleCollected();
   virtual void GiveDailyReward();
-  virtual void ShowWelcomeBackMessage();
+  virtual void ShowWelcomeBackMessage(bool UseIdleCollected, double IdleEarned);
   virtual void InitHourlyBonus();
   virtual void CollectHourlyReward();
   virtual void SetupStartCash();
@@ -204,6 +223,11 @@ class GameManager : public engine::Component {
   // after the businesses and upgrades, in the order of registration. Listed once however often
   // it registers.
   void AddModule(GameModule* ModuleToAdd);
+  // The reward manager, found by the interface it implements; null without one.
+  RewardGiver* rewardManager();
+  // The idle earnings of every auto-collecting manager of the owned businesses over `seconds`
+  // away: fills IdleLedger (largest first) and returns their sum.
+  double IdleEarnings(int32_t seconds);
 
   // The record of `currency` by name, or null.
   GameCurrency* FindCurrency(const Profile::Currencys* currency) const;
@@ -217,6 +241,23 @@ class GameManager : public engine::Component {
   void TimeReset();
   // Calls `op` of every registered business, then upgrade, then other module, in list order.
   void ForEachModule(void (GameModule::*op)());
+  // The last save time and the daily anchor, each from its six keys. False when the moment is
+  // not stored; also false, with an error logged, when it is stored incompletely or impossibly.
+  bool LastSaveTime(engine::DateTime& out);
+  bool DailyAnchorTime(engine::DateTime& out);
+  bool ReadMoment(const std::string* const keys[6], const std::string& presence, const char* what,
+                  engine::DateTime& out);
+  // Seconds between now and the last save time, either way round; false without one.
+  bool SecondsSinceSave(double& seconds);
+  // A stored countdown in seconds; false when it is missing, or (logged) not a number or negative.
+  bool StoredTimer(const std::string& key, float& out);
+  void UpdateDaily(float dt);
+  engine::Ref<RewardGiver> m_rewardManager;
+  // The last save time as this start found it, before anything saved again.
+  bool startSaveKnown_ = false;
+  int64_t startSaveSeconds_ = 0;
+  // The whole seconds the hourly label shows, so that it is written only when they change.
+  int64_t hourlyShown_ = -1;
   // Steps 2 to 5 of a save: the currencies, the level values, the businesses and upgrades.
   bool SaveValues(engine::KeyValueStore& store);
   const std::string& FormatProgressText();

@@ -116,6 +116,11 @@ void GameManager::LevelUp() {
     StartLevelUp();
     return;
   }
+  if (RewardGiver* rewards = rewardManager()) {
+    rewards->GiveReward(LevelUpRewardID, RewardType::LevelUp);
+    OnGiveReward.invoke();
+    return;
+  }
   // The level-up reward needs the reward manager; without one the player levels up at once
   // instead of facing a button that does nothing.
   host().log.error(

@@ -1,6 +1,8 @@
 // Saving, loading, level-up saving and the full reset of the game manager.
 #include "core/GameManager.h"
 
+#include <algorithm>
+
 #include "core/NumberFormat.h"
 #include "core/StoredNumber.h"
 #include "platform/host.h"
@@ -71,8 +73,9 @@ void GameManager::Save() {
   store->set_int(HourlyHours_SaveName, now.hour);
   store->set_int(HourlyMinutes_SaveName, now.minute);
   store->set_int(HourlySeconds_SaveName, now.second);
-  store->set_float(HourlyTimer_SaveName, HourlyCountdownTimer);
-  store->set_float(DailyTimer_SaveName, DailyCountdownTimer);
+  // A countdown past its end is stored as ended.
+  store->set_float(HourlyTimer_SaveName, std::max(0.f, HourlyCountdownTimer));
+  store->set_float(DailyTimer_SaveName, std::max(0.f, DailyCountdownTimer));
   store->flush();
   OnSave.invoke();
 }

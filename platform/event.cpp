@@ -47,7 +47,7 @@ void Event::invoke() {
   for (size_t i = 0; i < authored_.size(); ++i) {
     const AuthoredListener& l = authored_[i];
     if (Component* c = l.component.get()) {
-      const MethodInfo* m = c->type_info().method(l.method);
+      const MethodInfo* m = c->type_info().method(l.method, l.args.size());
       Value out;
       std::string why;
       if (!m || m->arity != l.args.size()) {

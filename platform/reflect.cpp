@@ -31,6 +31,13 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
   return nullptr;
 }
 
+const MethodInfo* TypeInfo::method(std::string_view n, size_t arity) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& m : t->methods)
+      if (m.name == n && m.arity == arity) return &m;
+  return method(n);
+}
+
 bool TypeInfo::is_a(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == &other) return true;

@@ -74,6 +74,8 @@ struct TypeInfo {
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
+  // The overload of `n` taking `arity` arguments, or the first of that name when none does.
+  const MethodInfo* method(std::string_view n, size_t arity) const;
   bool is_a(const TypeInfo& other) const;
 };
 

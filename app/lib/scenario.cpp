@@ -461,6 +461,7 @@ bool Scenario::cmd_call(const std::string& line, const std::string& rest) {
     if (!parse_arg(w, a, why)) return fail(line, "bad argument '" + w + "': " + why);
     args.push_back(std::move(a));
   }
+  m = type->method(last[0].name, args.size());
   if (args.size() != m->arity)
     return fail(line, last[0].name + " takes " + std::to_string(m->arity) + " argument(s), got " +
                           std::to_string(args.size()));

@@ -15,6 +15,8 @@
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
 #include "platform/widgets.h"
+#include "rewards/RewardManager.h"
+#include "rewards/register_rewards.h"
 
 namespace fs = std::filesystem;
 
@@ -62,10 +64,12 @@ int Session::boot(bool keep_store) {
   host_.reset();
   Morvik::GameManager::Instance.reset();
   Morvik::CameraController::Instance.reset();
+  Morvik::RewardManager::Instance.reset();
 
   static bool registered = false;
   if (!registered) {
     Morvik::register_all_types();
+    Morvik::register_reward_types();
     registered = true;
   }
 
@@ -147,9 +151,13 @@ void Session::show_store_warning() {
 int Session::restart() {
   // As if the player closed the game and opened it again: quit hooks, the store written out and
   // read back, the main scene from scratch on fresh data.
+  // The wall clock goes on from where it was.
   world_->quit();
   if (host_->store) host_->store->flush();
-  return boot(true);
+  const double wall = host_->wall.seconds();
+  const int rc = boot(true);
+  if (rc == 0) host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+  return rc;
 }
 
 const std::string* Session::data_failure() const {

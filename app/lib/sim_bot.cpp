@@ -16,6 +16,7 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "rewards/RewardManager.h"
 #include "upgrades/CardList.h"
 #include "upgrades/UpgradeModule.h"
 #include "upgrades/UpgradeProfile.h"
@@ -25,6 +26,7 @@ namespace app::sim {
 using Morvik::BusinessModule;
 using Morvik::Calculator;
 using Morvik::GameManager;
+using Morvik::RewardManager;
 using Morvik::UpgradeModule;
 using Morvik::Profile::BusinessProfile;
 using Morvik::Profile::UpgradeProfile;
@@ -674,14 +676,41 @@ bool Bot::buy(const Offer& o, double now, Timeline& timeline) {
   return true;
 }
 
+void Bot::record_level(double now, Timeline& timeline) {
+  Event e;
+  e.time = now;
+  e.kind = EventKind::PlayerLevel;
+  e.level = static_cast<int>(gm_->Level);
+  e.cash = cash();
+  e.income = income();
+  timeline.events.push_back(std::move(e));
+}
+
 Bot::Step Bot::decide(double now, Timeline& timeline) {
   Step step;
   refresh_modules();
   if (!gm_ || !gm_->HasLoaded) return step;
+  // The reward panel covers the zoo while it is open: the player collects its prize first.
+  if (const RewardManager* rewards = RewardManager::Instance.get();
+      rewards && rewards->RewardPanelMain && rewards->RewardPanelMain->blocksRaycasts) {
+    engine::Button* take = rewards->CollectButton.get();
+    if (!take || !take->clickable()) return step;
+    const float before = gm_->Level;
+    take->Click();
+    dirty_ = true;
+    if (gm_->Level != before) {
+      record_level(now, timeline);
+      step.levelled_up = true;
+    }
+    return step;
+  }
   collect();  // collections change no price: the offers stand
   if (engine::Button* up = gm_->LevelUpButton.get(); level_up_ && up && up->clickable()) {
     const float before = gm_->Level;
     up->Click();
+    if (const RewardManager* rewards = RewardManager::Instance.get();
+        rewards && rewards->RewardPanelMain && rewards->RewardPanelMain->blocksRaycasts)
+      return step;  // the level rises when its reward is collected
     if (gm_->Level != before) {
       Event e;
       e.time = now;

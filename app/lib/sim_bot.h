@@ -107,6 +107,7 @@ class Bot {
  private:
   void refresh_modules();
   bool collect();
+  void record_level(double now, Timeline& timeline);
   bool affordable(const Offer& o) const;
   const Offer* choose();
   const Offer* choose_by(Strategy::Kind kind) const;

@@ -17,6 +17,7 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "rewards/register_rewards.h"
 
 namespace business_testing {
 
@@ -46,6 +47,7 @@ class BusinessFixture {
  public:
   BusinessFixture() {
     Morvik::register_all_types();
+    Morvik::register_reward_types();
     host.log.set_echo(false);
     host.store = std::make_unique<engine::MemoryStore>();
     world = std::make_unique<engine::World>(host);

@@ -126,8 +126,8 @@ TEST(SaveTest, AStoredTextThatIsNotANumberKeepsTheAmount) {
   EXPECT_TRUE(g.session().host().log.contains("'Currency_Cash' is not a number"));
 }
 
-// A level-up, by the button, with the reward path off (as shipped) and on without a reward
-// manager: both raise the level at once.
+// A level-up, by the button, with the reward path off (the level rises at once) and on (the level
+// rises when the player collects the level-up reward).
 class LevelUpTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
@@ -147,6 +147,13 @@ TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
             "HUD/LevelPanel/LevelUpButton:Button.active = true\n");
   double cash = g.gm().Currency[0]->Amount;
   g.run("click HUD/LevelPanel/LevelUpButton:Button\n");
+  if (GetParam()) {
+    // The reward spins, is shown, and the level rises only once the player collects it.
+    g.run("wait 3.5\n");
+    EXPECT_EQ(g.gm().Level, 1);
+    EXPECT_EQ(g.store().get_float("Level_UserLevel"), 1);
+    g.run("click RewardCanvas/RewardPanel/Card/COLLECT BUTTON:Button\n");
+  }
   EXPECT_EQ(g.gm().Level, 2);
   EXPECT_EQ(g.gm().LevelAmountCollected, 0);
   EXPECT_EQ(g.gm().Currency[0]->Amount, cash);  // a level-up changes no amount
@@ -158,7 +165,6 @@ TEST_P(LevelUpTest, TheButtonRaisesTheLevelAndKeepsOnlyWhatIsMarked) {
   EXPECT_FALSE(g.store().has("Business_OwnedTotal_Fries"));
   EXPECT_EQ(g.run("print HUD/LevelPanel/LevelUpButton:Button.active\n"),
             "HUD/LevelPanel/LevelUpButton:Button.active = false\n");
-  EXPECT_EQ(g.session().host().log.contains("no Reward Manager"), GetParam());
   // The next start brings the new level's part of the zoo.
   g.run("restart\nframes 20\n");
   EXPECT_EQ(g.run("print Fox:BusinessModule.OwnedTotal\nprint GameManager.Level\n"),
@@ -221,7 +227,7 @@ TEST(SaveTest, ResetKeepsOnlyMarkedValuesAndRestartsTheScene) {
   EXPECT_EQ(g.store().get_text("Currency_Tokens"), "7");
   EXPECT_FALSE(g.store().has("LastPlayed_Year"));
   // The reset marked the next start as one after a level-up; that start read and cleared it.
-  EXPECT_TRUE(g.gm().HasJustLeveledUp);
+  EXPECT_FALSE(g.gm().HasJustLeveledUp);
   EXPECT_EQ(g.store().get_int("HasJustLeveledUp"), 0);
   // The reloaded scene: start money again, the tokens kept, nothing owned.
   EXPECT_EQ(g.run("print GameManager.Currency[0].Amount\nprint GameManager.Currency[1].Amount\n"
