@@ -25,7 +25,6 @@
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "settings/AudioManager.h"
-#include "rewards/register_rewards.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ class Zoo {
  public:
   Zoo() {
     Morvik::register_all_types();
-    Morvik::register_reward_types();
     host.log.set_echo(false);
     engine::Event::set_log(&host.log);
     host.store = std::make_unique<engine::MemoryStore>();

@@ -620,6 +620,19 @@ void BusinessModule::LevelUpSave() {
   OnLevelUpSave.invoke();
 }
 
+bool BusinessModule::EarnsWhileAway(IdleIncome& out) const {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (!p) return false;
+  out.collectors = 0;
+  for (const auto& ref : Managers)
+    if (const BusinessUpgrade* m = ref.get(); m && m->CanAutoCollect()) ++out.collectors;
+  if (out.collectors == 0) return false;
+  out.name = &p->Name;
+  out.payout = Calculator::CashToCollect(*this);
+  out.cycle = p->Turn_Time;
+  return true;
+}
+
 // ---- reflection -------------------------------------------------------------------------------
 
 const engine::TypeInfo& BusinessModule::static_type() {

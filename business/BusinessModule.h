@@ -138,6 +138,7 @@ class BusinessModule : public GameModule {
   void Save() override;
   void ResetEverything() override;
   void LevelUpSave() override;
+  bool EarnsWhileAway(IdleIncome& out) const override;
   bool ModuleLoaded() const override { return HasLoaded; }
 
   // Opens the next enclosure or stand of this business's chain once it is owned.

@@ -16,6 +16,8 @@ class BusinessUpgrade : public GameModule {
 
   // The level its profile stands at, which a manager adds to the payout; none without a profile.
   virtual std::optional<int32_t> LevelCurrent() const = 0;
+  // Whether it collects the business's payouts on its own.
+  virtual bool CanAutoCollect() const = 0;
   // Points the upgrade at `business` when its profile names that business's profile.
   virtual void AttachIfFor(BusinessModule& business) = 0;
 };

@@ -5,17 +5,12 @@
 #include <cstdint>
 #include <limits>
 
-#include "business/BusinessModule.h"
-#include "business/BusinessProfile.h"
-#include "business/Calculator.h"
 #include "core/GameManager.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
 #include "platform/world.h"
-#include "upgrades/UpgradeModule.h"
-#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
@@ -166,27 +161,25 @@ int32_t GameManager::IdleTimeAwayValue() {
 double GameManager::IdleEarnings(int32_t seconds) {
   IdleLedger.clear();
   double total = 0;
+  GameModule::IdleIncome income;
   for (size_t i = 0; i < Business.size(); ++i) {
-    BusinessModule* b = Business[i].get();
-    if (!b || !b->Business_Profile) continue;
-    const float turn = b->Business_Profile->Turn_Time;
+    const GameModule* b = Business[i].get();
+    if (!b || !b->EarnsWhileAway(income)) continue;
+    const std::string& name = income.name ? *income.name : b->object().name();
+    if (!(income.cycle > 0) || !std::isfinite(income.cycle)) {
+      host().log.error("GameManager:  -'" + name +
+                       "' has no positive 'Turn_Time'; it earns nothing while away");
+      continue;
+    }
+    // Each auto-collecting manager earns the whole amount again.
+    const float cycles = static_cast<float>(seconds) / income.cycle;
+    const double term = income.payout * static_cast<double>(cycles);
     double earned = 0;
-    bool managed = false;
-    for (const auto& ref : b->Managers) {
-      const UpgradeModule* m = ref.get();
-      if (!m || !m->Upgrade_Profile || !m->Upgrade_Profile->Can_AutoCollect) continue;
-      if (!(turn > 0) || !std::isfinite(turn)) {
-        host().log.error("GameManager:  -'" + b->Business_Profile->Name +
-                         "' has no positive 'Turn_Time'; it earns nothing while away");
-        break;
-      }
-      const float cycles = static_cast<float>(seconds) / turn;
-      const double term = Calculator::CashToCollect(*b) * static_cast<double>(cycles);
+    for (int m = 0; m < income.collectors; ++m) {
       earned += term;
       total += term;
-      managed = true;
     }
-    if (managed) IdleLedger.push_back({b->Business_Profile->Name, earned});
+    IdleLedger.push_back({name, earned});
   }
   std::stable_sort(IdleLedger.begin(), IdleLedger.end(),
                    [](const IdleEarning& a, const IdleEarning& b) { return a.Amount > b.Amount; });

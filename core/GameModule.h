@@ -22,6 +22,19 @@ class GameModule : public engine::Component {
   virtual void ResetEverything() {}
   // Whether the module has loaded its saved state; the game manager's start waits for it.
   virtual bool ModuleLoaded() const { return true; }
+  // What an owned business earns while the game is closed: its name, the payout of one cycle,
+  // the plain length of a cycle in seconds and how many of its managers collect on their own.
+  struct IdleIncome {
+    const std::string* name = nullptr;
+    double payout = 0;
+    float cycle = 0;
+    int collectors = 0;
+  };
+  // False for a module that earns nothing while away.
+  virtual bool EarnsWhileAway(IdleIncome& out) const {
+    (void)out;
+    return false;
+  }
   // The sprite shown for the module in the game manager's panels of global effects, or null.
   virtual const std::string* Icon() const { return nullptr; }
 };

@@ -387,6 +387,10 @@ std::optional<int32_t> UpgradeModule::LevelCurrent() const {
   return Upgrade_Profile->Level_Current;
 }
 
+bool UpgradeModule::CanAutoCollect() const {
+  return Upgrade_Profile && Upgrade_Profile->Can_AutoCollect;
+}
+
 void UpgradeModule::AttachIfFor(BusinessModule& business) {
   if (Upgrade_Profile && Upgrade_Profile->Business_Profile == business.Business_Profile)
     business_Module = &business;

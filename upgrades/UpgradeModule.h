@@ -106,6 +106,7 @@ class UpgradeModule : public BusinessUpgrade {
   const std::string* Icon() const override;
   std::optional<int32_t> LevelCurrent() const override;
   void AttachIfFor(BusinessModule& business) override;
+  bool CanAutoCollect() const override;
 
   // Effect steps of Upgrade_Init.
   void Add_Upgrade_Save();

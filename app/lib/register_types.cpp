@@ -7,6 +7,7 @@
 #include "platform/register.h"
 #include "platform/shape.h"
 #include "progress/register_progress.h"
+#include "rewards/register_rewards.h"
 #include "settings/register_settings.h"
 #include "ui/register_ui.h"
 #include "upgrades/register_upgrades.h"
@@ -23,6 +24,7 @@ void register_all_types() {
   register_settings_types();
   register_progress_types();
   register_camera_types();
+  register_reward_types();
 }
 
 }  // namespace Morvik

@@ -16,7 +16,6 @@
 #include "platform/sqlite_store.h"
 #include "platform/widgets.h"
 #include "rewards/RewardManager.h"
-#include "rewards/register_rewards.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +68,6 @@ int Session::boot(bool keep_store) {
   static bool registered = false;
   if (!registered) {
     Morvik::register_all_types();
-    Morvik::register_reward_types();
     registered = true;
   }
 

@@ -17,7 +17,6 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
-#include "rewards/register_rewards.h"
 
 namespace business_testing {
 
@@ -47,7 +46,6 @@ class BusinessFixture {
  public:
   BusinessFixture() {
     Morvik::register_all_types();
-    Morvik::register_reward_types();
     host.log.set_echo(false);
     host.store = std::make_unique<engine::MemoryStore>();
     world = std::make_unique<engine::World>(host);

@@ -19,7 +19,6 @@
 #include "platform/world.h"
 #include "upgrades/UpgradeModule.h"
 #include "upgrades/UpgradeProfile.h"
-#include "rewards/register_rewards.h"
 
 namespace upgrades_test {
 
@@ -49,7 +48,6 @@ class UpgradeFixture {
  public:
   UpgradeFixture() {
     Morvik::register_all_types();
-    Morvik::register_reward_types();
     host.log.set_echo(false);
     host.store = std::make_unique<engine::MemoryStore>();
   }
