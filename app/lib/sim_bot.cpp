@@ -535,6 +535,18 @@ void Bot::gather() {
   }
 }
 
+double Bot::cheapest_unaffordable() {
+  refresh_modules();
+  gather();
+  // In the currency the businesses pay out: what the time away is paid in.
+  const Morvik::Profile::Currencys* paid = paid_in_.empty() ? nullptr : paid_in_.front();
+  double cheapest = -1;
+  for (const Offer& o : offers_)
+    if (o.currency == paid && !affordable(o) && (cheapest < 0 || o.price < cheapest))
+      cheapest = o.price;
+  return cheapest;
+}
+
 bool Bot::any_affordable() const {
   for (const auto& [currency, price] : cheapest_) {
     const Morvik::GameCurrency* rec = gm_ ? gm_->FindCurrency(currency) : nullptr;
@@ -696,6 +708,17 @@ Bot::Step Bot::decide(double now, Timeline& timeline) {
     engine::Button* take = rewards->CollectButton.get();
     if (!take || !take->clickable()) return step;
     const float before = gm_->Level;
+    if (const Morvik::Profile::Reward* prize = rewards->RewardChosen) {
+      Event e;
+      e.time = now;
+      e.kind = EventKind::RewardCollected;
+      e.name = prize->asset_name;
+      e.price = prize->RewardValue;
+      e.cash = cash();
+      timeline.events.push_back(std::move(e));
+      const auto& welcome = rewards->MessageItems;
+      if (std::find(welcome.begin(), welcome.end(), prize) != welcome.end()) welcome_ = true;
+    }
     take->Click();
     dirty_ = true;
     if (gm_->Level != before) {
@@ -704,6 +727,12 @@ Bot::Step Bot::decide(double now, Timeline& timeline) {
     }
     return step;
   }
+  // The hourly bonus, once its countdown has run out.
+  if (const RewardManager* rewards = RewardManager::Instance.get())
+    if (engine::Button* claim = rewards->ClaimHourlyButton.get(); claim && claim->clickable()) {
+      claim->Click();
+      return step;
+    }
   collect();  // collections change no price: the offers stand
   if (engine::Button* up = gm_->LevelUpButton.get(); level_up_ && up && up->clickable()) {
     const float before = gm_->Level;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app/lib/sim_report.h"
@@ -88,6 +89,11 @@ class Bot {
   // One look at the game: collects what is ready, levels up when it can, and buys by the
   // strategy. Records what it bought in `timeline` at time `now`.
   Step decide(double now, Timeline& timeline);
+
+  // The cheapest price on offer above what its currency's record holds, or -1.
+  double cheapest_unaffordable();
+  // True once after the bot has collected a welcome-back reward.
+  bool take_welcome() { return std::exchange(welcome_, false); }
 
   // The game has started: the game manager, the businesses and the upgrades have loaded.
   bool zoo_ready();
@@ -193,6 +199,7 @@ class Bot {
   const Catalogue& catalogue_;
   double hand_delay_;
   bool level_up_;
+  bool welcome_ = false;
   engine::World* world_ = nullptr;
   Morvik::GameManager* gm_ = nullptr;
   size_t component_count_ = 0;

@@ -120,6 +120,19 @@ void money_panel(const Timeline& t, const TimeAxis& ax, double top, double heigh
     out << "<text x='" << f(x + 2) << "' y='" << f(top + 11) << "' class='tick'>L" << e.level
         << "</text>\n";
   }
+  // Times away as solid lines with their length, rewards collected as small diamonds on top.
+  for (const Absence& a : t.absences) {
+    const double x = ax.x(a.at);
+    out << "<line x1='" << f(x) << "' y1='" << f(top) << "' x2='" << f(x) << "' y2='" << f(bottom)
+        << "' class='away'/>\n";
+    out << "<text x='" << f(x + 3) << "' y='" << f(top + 24) << "' class='tick'>away "
+        << format_duration(a.seconds) << "</text>\n";
+  }
+  for (const Event& e : t.events) {
+    if (e.kind != EventKind::RewardCollected) continue;
+    const double x = ax.x(e.time);
+    out << "<path d='M" << f(x) << " " << f(top + 2) << " l3 3 l-3 3 l-3 -3 z' class='reward'/>\n";
+  }
   // At most about a thousand points a line: more would not show.
   const size_t stride = std::max<size_t>(1, t.samples.size() / 1000);
   auto line = [&](double Sample::*field, const char* cls) {
@@ -197,6 +210,8 @@ double timeline_panel(const Timeline& t, const TimeAxis& ax, double top, std::os
         cls = "first";
         radius = 4;
         break;
+      case EventKind::RewardCollected:
+        break;  // drawn with the cash line
     }
     if (r >= rows.size()) continue;
     out << "<circle cx='" << f(ax.x(e.time)) << "' cy='" << f(row_y(r)) << "' r='" << f(radius)
@@ -251,6 +266,8 @@ void write_chart_svg(const Timeline& t, std::ostream& out) {
          ".frame{fill:none;stroke:#999;stroke-width:1}\n"
          ".axis{stroke:#999;stroke-width:1}\n"
          ".level{stroke:#c05050;stroke-width:0.6;stroke-dasharray:3 3;stroke-opacity:0.7}\n"
+         ".away{stroke:#3060c0;stroke-width:2;stroke-opacity:0.6}\n"
+         ".reward{fill:#e0a020;stroke:#805010;stroke-width:0.5}\n"
          ".cash{fill:none;stroke:#d9a400;stroke-width:1;stroke-opacity:0.8}\n"
          ".income{fill:none;stroke:#2e8b57;stroke-width:1.6}\n"
          ".cashkey{fill:#d9a400}.incomekey{fill:#2e8b57}\n"

@@ -191,6 +191,11 @@ bool parse_rule(const std::string& text, Rule& out, std::string& why) {
     return take_name(w, i, "hired", out.name, why) && expect(w, i, "hired", why) &&
            expect(w, i, "within", why) && take_duration(w, i, out.limit, why) && at_end(w, i, why);
   }
+  if (head == "welcome") {
+    out.kind = Rule::Kind::WelcomeBackAffords;
+    return expect(w, i, "back", why) && expect(w, i, "affords", why) && expect(w, i, "a", why) &&
+           expect(w, i, "new", why) && expect(w, i, "purchase", why) && at_end(w, i, why);
+  }
   if (head == "waiting") {
     out.kind = Rule::Kind::WaitingUnder;
     if (!expect(w, i, "under", why)) return false;
@@ -244,8 +249,9 @@ bool parse_pacing(const std::string& path, const std::string& text, PacingFile& 
     return false;
   }
   for (const auto& [key, value] : j.items()) {
-    if (key == "rules" || key == "hours" || key == "comment") continue;
-    error = path + ": unknown field \"" + key + "\" (expected \"rules\", \"hours\" or \"comment\")";
+    if (key == "rules" || key == "hours" || key == "schedule" || key == "comment") continue;
+    error = path + ": unknown field \"" + key +
+            "\" (expected \"rules\", \"hours\", \"schedule\" or \"comment\")";
     return false;
   }
   if (j.contains("hours")) {
@@ -255,6 +261,22 @@ bool parse_pacing(const std::string& path, const std::string& text, PacingFile& 
       return false;
     }
     out.hours = h.get<double>();
+  }
+  if (j.contains("schedule")) {
+    const auto& s = j["schedule"];
+    if (!s.is_array() || s.empty()) {
+      error = path + ": \"schedule\" must be a list of durations, play and away in turn";
+      return false;
+    }
+    for (size_t k = 0; k < s.size(); ++k) {
+      double seconds = 0;
+      std::string why = "expected a duration";
+      if (!s[k].is_string() || !parse_duration(s[k].get<std::string>(), seconds, why)) {
+        error = path + ": schedule[" + std::to_string(k) + "]: " + why;
+        return false;
+      }
+      out.schedule.push_back(seconds);
+    }
   }
   if (!j.contains("rules") || !j["rules"].is_array()) {
     error = path + ": \"rules\" must be a list of rules";
@@ -386,6 +408,32 @@ Verdict evaluate(const Rule& r, const Timeline& t) {
       else if (t.duration < until) {
         v.status = Verdict::Status::Open;
         v.measured += " in a " + format_duration(t.duration) + " run";
+      }
+      return v;
+    }
+    case Rule::Kind::WelcomeBackAffords: {
+      Verdict v;
+      if (t.absences.empty()) {
+        v.status = Verdict::Status::Open;
+        v.measured = "no time away in the run";
+        return v;
+      }
+      for (const Absence& a : t.absences) {
+        const std::string at = "after " + format_duration(a.at);
+        if (a.cash_after < 0) {
+          v.status = Verdict::Status::Fail;
+          v.measured = at + ": no welcome-back";
+          return v;
+        }
+        if (a.cheapest_unaffordable >= 0 && a.cash_after < a.cheapest_unaffordable) {
+          v.status = Verdict::Status::Fail;
+          v.measured = at + ": cash " + format_money(a.cash_after) + " under " +
+                       format_money(a.cheapest_unaffordable);
+          return v;
+        }
+        v.measured += (v.measured.empty() ? "" : "; ") + at + ": cash " +
+                      format_money(a.cash_before) + " -> " + format_money(a.cash_after) +
+                      ", cheapest out of reach " + format_money(a.cheapest_unaffordable);
       }
       return v;
     }

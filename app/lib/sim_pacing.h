@@ -10,6 +10,7 @@
 //   every business bought within D        business NAME bought within D
 //   every manager hired within D          manager NAME hired within D
 //   waiting under P% [in the first D]
+//   welcome back affords a new purchase
 #pragma once
 
 #include <iosfwd>
@@ -30,6 +31,7 @@ struct Rule {
     EveryManager,
     Manager,
     WaitingUnder,
+    WelcomeBackAffords,  // every welcome-back pays for something out of reach on leaving
   };
   Kind kind = Kind::FirstPurchase;
   std::string text;  // as written
@@ -42,6 +44,8 @@ struct Rule {
 struct PacingFile {
   std::string path;
   double hours = 0;  // the run length the rules are written for; 0 when the file names none
+  // Play and time away in turn, in seconds ("schedule": ["1 h", "8 h", "1 h"]); empty: none.
+  std::vector<double> schedule;
   std::vector<Rule> rules;
 };
 

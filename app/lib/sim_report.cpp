@@ -23,12 +23,14 @@ const char* event_kind_name(EventKind kind) {
       return "upgrade_level_paid";
     case EventKind::PlayerLevel:
       return "player_level";
+    case EventKind::RewardCollected:
+      return "reward_collected";
   }
   return "?";
 }
 
 bool is_purchase(EventKind kind) {
-  return kind != EventKind::PlayerLevel;
+  return kind != EventKind::PlayerLevel && kind != EventKind::RewardCollected;
 }
 
 double first_purchase_time(const Timeline& t) {
@@ -210,7 +212,8 @@ void print_report(const Timeline& t, std::ostream& out) {
       static_cast<unsigned long long>(t.frames), t.wall_seconds);
   out << buf;
   if (t.restarts)
-    out << "The game was restarted " << t.restarts << " time(s), after each level-up.\n";
+    out << "The game was restarted " << t.restarts << " time(s), after each level-up"
+        << (t.absences.empty() ? "" : " and each time away") << ".\n";
   if (t.shortest_cycle > 0 && t.shortest_cycle < 10 * t.frame_step) {
     std::snprintf(buf, sizeof buf,
                   "Note: the cycle of %s got as short as %.3g s, under ten frames: a business "
@@ -238,6 +241,25 @@ void print_report(const Timeline& t, std::ostream& out) {
     any = true;
   }
   if (!any) out << "  none reached\n";
+
+  if (!t.absences.empty()) {
+    out << "\nTime away (at the time played)\n";
+    for (const Absence& a : t.absences) {
+      out << "  " << format_duration(a.at) << "  away " << format_duration(a.seconds)
+          << ": left with " << format_money(a.cash_before) << ", cheapest out of reach "
+          << (a.cheapest_unaffordable < 0 ? std::string("none")
+                                          : format_money(a.cheapest_unaffordable));
+      if (a.cash_after < 0)
+        out << "; no welcome-back was collected\n";
+      else
+        out << "; welcome-back paid " << format_money(a.idle) << " idle and "
+            << format_money(a.bonus) << " bonus, cash " << format_money(a.cash_after) << "\n";
+    }
+    size_t rewards = 0;
+    for (const Event& e : t.events)
+      if (e.kind == EventKind::RewardCollected) ++rewards;
+    out << "  rewards collected from the panel: " << rewards << "\n";
+  }
 
   out << "\nManagers\n";
   for (const std::string& name : t.managers) {

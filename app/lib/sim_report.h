@@ -15,6 +15,7 @@ enum class EventKind {
   UpgradeBought,     // a manager or a boost
   UpgradeLevelPaid,  // one payment towards an upgrade's next level
   PlayerLevel,       // the player levelled up
+  RewardCollected,   // the player closed the reward panel on a prize (name: its profile)
 };
 const char* event_kind_name(EventKind kind);
 // A purchase: everything but a player level.
@@ -48,6 +49,19 @@ struct Unlock {
   double time = -1;
 };
 
+// A time away from the game: when the player left (in game time played), for how long, and what
+// the welcome-back brought: the idle earnings and the welcome-back reward, and the cash against
+// the cheapest purchase the player could not afford on leaving (-1: none on offer).
+struct Absence {
+  double at = 0;
+  double seconds = 0;
+  double cash_before = 0;
+  double cheapest_unaffordable = -1;
+  double cash_after = -1;  // when the welcome-back panel was collected; -1: it never was
+  double idle = 0;
+  double bonus = 0;
+};
+
 // A span of game time during which nothing was affordable.
 struct Span {
   double begin = 0, end = 0;
@@ -66,6 +80,7 @@ struct Timeline {
   std::vector<Event> events;
   std::vector<Sample> samples;
   std::vector<Span> waiting;  // in time order, not overlapping
+  std::vector<Absence> absences;
   // Every achievement of the zoo, in its list's order.
   std::vector<Unlock> achievements;
 

@@ -64,6 +64,27 @@ int Simulation::restart() {
   return 0;
 }
 
+int Simulation::leave(double now, double away, Timeline& t) {
+  // The player leaves: the game loses focus and saves, the clock moves on while it is closed,
+  // and it starts again.
+  Absence a;
+  a.at = now;
+  a.seconds = away;
+  a.cash_before = bot_->cash();
+  a.cheapest_unaffordable = bot_->cheapest_unaffordable();
+  t.absences.push_back(a);
+  session_->focus(false);
+  session_->host().wall.advance(away);
+  if (session_->restart() != 0) {
+    error_ = "the restart after a time away failed: " + session_->error();
+    return 2;
+  }
+  session_->host().log.set_capacity(kLogLines);
+  bot_->attach(session_->world());
+  ++t.restarts;
+  return 0;
+}
+
 void Simulation::sample(double now, Timeline& t) {
   // A game still starting shows its authored values, not the player's.
   if (now > 0 && !bot_->zoo_ready()) return;
@@ -104,7 +125,19 @@ int Simulation::run(Timeline& t) {
   }
   const double dt = opts_.frame_step;
   const double look = opts_.decide_every;
-  const double length = opts_.hours * 3600;
+  // Where each span of play ends and how long the time away after it lasts.
+  std::vector<std::pair<double, double>> leaves;
+  double length = opts_.hours * 3600;
+  if (!opts_.schedule.empty()) {
+    length = 0;
+    for (size_t i = 0; i < opts_.schedule.size(); ++i) {
+      if (i % 2 == 0)
+        length += opts_.schedule[i];
+      else if (i + 1 < opts_.schedule.size())
+        leaves.push_back({length, opts_.schedule[i]});
+    }
+  }
+  size_t next_leave = 0;
   // A finished cycle waits half a look on average, and its button enables a frame later.
   bot_ = std::make_unique<Bot>(opts_.strategy, catalogue_, 0.5 * look + dt,
                                opts_.level_up != RunOptions::LevelUp::Never);
@@ -125,12 +158,19 @@ int Simulation::run(Timeline& t) {
   int starting = kStartFrames;
   constexpr double kEps = 1e-9;
   while (now < length - kEps) {
+    if (next_leave < leaves.size() && now >= leaves[next_leave].first - kEps) {
+      if (leave(now, leaves[next_leave].second, t) != 0) return 2;
+      ++next_leave;
+      starting = kStartFrames;
+    }
     double step = dt;
     if (starting > 0) {
       step = std::min(step, kRealFrame);
       if (--starting == 0 || bot_->zoo_ready()) starting = 0;
     }
     step = std::min(step, length - now);
+    if (next_leave < leaves.size())
+      step = std::min(step, std::max(leaves[next_leave].first - now, 1e-6));
     session_->frame(static_cast<float>(step));
     if (const std::string* why = session_->data_failure()) {
       error_ = *why;
@@ -141,6 +181,14 @@ int Simulation::run(Timeline& t) {
     if (now >= next_look - kEps) {
       while (next_look <= now + kEps) next_look += look;
       const Bot::Step s = bot_->decide(now, t);
+      if (bot_->take_welcome() && !t.absences.empty() && t.absences.back().cash_after < 0) {
+        Absence& a = t.absences.back();
+        a.cash_after = bot_->cash();
+        if (const Morvik::GameManager* gm = Morvik::GameManager::Instance.get()) {
+          a.idle = gm->IdleCashC;
+          a.bonus = gm->RewardValueSum;
+        }
+      }
       if (s.nothing_affordable) {
         if (!t.waiting.empty() && std::abs(t.waiting.back().end - last_look) < 1e-6)
           t.waiting.back().end = now;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/lib/session.h"
 #include "app/lib/sim_bot.h"
@@ -28,6 +29,10 @@ struct RunOptions {
   enum class LevelUp { Restart, Stay, Never };
   LevelUp level_up = LevelUp::Restart;
   Strategy strategy;
+  // Play and time away in turn, in seconds: play, away, play, ... (empty: play `hours` on end).
+  // The run plays the sum of the play spans; each time away the game is left (it loses focus and
+  // saves), the wall clock moves on and the game starts again.
+  std::vector<double> schedule;
   // Called now and then with the share of the run done (0..1).
   std::function<void(double)> progress;
 };
@@ -53,6 +58,8 @@ class Simulation {
   // Notes the achievements reached since the last look.
   void note_achievements(double now, Timeline& t);
   int restart();
+  // Leaves the game for `away` seconds of the wall clock at `now` of play, and starts it again.
+  int leave(double now, double away, Timeline& t);
 
   RunOptions opts_;
   std::unique_ptr<Session> session_;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,8 @@ void usage(std::ostream& to) {
       "  --strategy cheapest|best-return|FILE  what the bot buys first (default cheapest); FILE\n"
       "                                        lists purchases in order (docs/simulator.md)\n"
       "  --hours H                game time to play (default 1, or the pacing file's hours)\n"
+      "  --schedule D,D,...       play and time away in turn (1h,8h,1h: an hour, eight hours\n"
+      "                           away, an hour); the run plays the sum of the play spans\n"
       "  --frame-step S|coarse    seconds of game time per frame (default 1/60); coarse: %g\n"
       "  --fast                   the same as --frame-step coarse\n"
       "  --seed N                 the game's random seed (default 1)\n"
@@ -131,6 +134,21 @@ bool parse_command(int argc, char** argv, Command& out, std::string& error) {
         return false;
       }
       out.hours_given = true;
+    } else if (a == "--schedule") {
+      if (!value(v)) return false;
+      out.run.schedule.clear();
+      size_t from = 0;
+      while (from <= v.size()) {
+        const size_t comma = std::min(v.find(',', from), v.size());
+        double seconds = 0;
+        std::string why;
+        if (!parse_duration(v.substr(from, comma - from), seconds, why) || seconds <= 0) {
+          error = "--schedule wants durations joined by commas (1h,8h,1h), got '" + v + "'";
+          return false;
+        }
+        out.run.schedule.push_back(seconds);
+        from = comma + 1;
+      }
     } else if (a == "--frame-step") {
       if (!value(v)) return false;
       if (v == "coarse") {
@@ -231,6 +249,7 @@ int simulate(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return 2;
     }
     if (!cmd.hours_given && pacing.hours > 0) cmd.run.hours = pacing.hours;
+    if (cmd.run.schedule.empty()) cmd.run.schedule = pacing.schedule;
   }
 
   ProgressBar bar;

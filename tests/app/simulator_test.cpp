@@ -415,6 +415,7 @@ TEST(SimulateCommandTest, BadInputExitsTwoWithAClearError) {
       {{"--level-up", "sometimes"}, "--level-up wants restart, stay or never"},
       {{"--seed"}, "--seed needs a value"},
       {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--schedule", "1h,,1h"}, "--schedule wants durations joined by commas (1h,8h,1h)"},
       {{"--data", "/nonexistent/data"}, "cannot be read"},
   };
   for (const auto& [args, message] : cases) {
@@ -774,3 +775,52 @@ TEST(SimulateCommandTest, TheShippedPacingFileNamesTheShippedZoo) {
 }
 
 }  // namespace
+
+// Play, time away and play again on the shipped zoo: the game is left and started anew, the
+// welcome-back and its idle earnings are collected as a player collects them, and the pacing
+// rule reads what they paid against what was out of reach on leaving.
+TEST(ScheduleTest, TimeAwayPaysTheWelcomeBackAndTheRuleReadsIt) {
+  app::sim::RunOptions o;
+  o.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
+  o.schedule = {300, 3600, 120};
+  std::string error;
+  ASSERT_TRUE(app::sim::parse_strategy("cheapest", o.strategy, error)) << error;
+  app::sim::Simulation sim(o);
+  ASSERT_EQ(sim.start(), 0) << sim.error();
+  Timeline t;
+  ASSERT_EQ(sim.run(t), 0) << sim.error();
+  EXPECT_NEAR(t.duration, 420, 1e-6);
+  ASSERT_EQ(t.absences.size(), 1u);
+  const app::sim::Absence& a = t.absences[0];
+  EXPECT_NEAR(a.at, 300, 0.1);
+  EXPECT_EQ(a.seconds, 3600);
+  EXPECT_GT(a.idle, 0) << "the tiger's keeper is hired within five minutes";
+  EXPECT_GT(a.bonus, 0);
+  EXPECT_GE(a.cash_after, a.cash_before + a.idle);
+  size_t rewards = 0;
+  for (const Event& e : t.events) rewards += e.kind == app::sim::EventKind::RewardCollected;
+  EXPECT_GE(rewards, 1u);
+
+  app::sim::Rule rule;
+  ASSERT_TRUE(app::sim::parse_rule("welcome back affords a new purchase", rule, error)) << error;
+  EXPECT_EQ(app::sim::evaluate(rule, t).status, app::sim::Verdict::Status::Pass)
+      << app::sim::evaluate(rule, t).measured;
+  Timeline poorer = t;
+  poorer.absences[0].cheapest_unaffordable = a.cash_after * 2;
+  EXPECT_EQ(app::sim::evaluate(rule, poorer).status, app::sim::Verdict::Status::Fail);
+  poorer.absences.clear();
+  EXPECT_EQ(app::sim::evaluate(rule, poorer).status, app::sim::Verdict::Status::Open);
+}
+
+TEST(ScheduleTest, APacingFileMayGiveTheSchedule) {
+  app::sim::PacingFile file;
+  std::string error;
+  ASSERT_TRUE(app::sim::parse_pacing(
+      "day.json", R"({"schedule": ["1 h", "8 h", "30 min"], "rules": ["level 2 within 1 h"]})",
+      file, error))
+      << error;
+  EXPECT_EQ(file.schedule, (std::vector<double>{3600, 28800, 1800}));
+  EXPECT_FALSE(
+      app::sim::parse_pacing("day.json", R"({"schedule": ["soon"], "rules": []})", file, error));
+  EXPECT_NE(error.find("day.json: schedule[0]"), std::string::npos) << error;
+}
