@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/camera.h"
+#include "platform/host.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/services.h"
@@ -80,6 +81,9 @@ void UiLayout::update(World& world, const Screen& screen) {
   height_ = H;
   scale_ = std::min(W / kReferenceWidth, H / kReferenceHeight);
   if (!(scale_ > 0)) scale_ = 1;
+  const float base = scale_;
+  const float ui = std::clamp(world.host().display.uiScale, 0.5f, 2.f);
+  scale_ *= ui;
   const Camera* cam = Camera::main(world);
 
   std::vector<Root> roots;
@@ -97,7 +101,12 @@ void UiLayout::update(World& world, const Screen& screen) {
       card = cards_.count(canvas->life()) != 0;
     if (!canvas->active_and_enabled() || !is_root_canvas(*canvas, card)) continue;
     if (!card) {
-      roots.push_back({canvas, {0, 0, W, H}, scale_, false, 0});
+      float s = scale_;
+      if (canvas->fitSize.x > 0 && canvas->fitSize.y > 0) {
+        const float fit = std::min(0.96f * W / canvas->fitSize.x, 0.96f * H / canvas->fitSize.y);
+        s = std::min(std::max(base, std::min(fit, 1.f)) * ui, std::max(fit, base));
+      }
+      roots.push_back({canvas, {0, 0, W, H}, s, false, 0});
       continue;
     }
     const Camera* by = canvas->worldCamera ? canvas->worldCamera.get() : cam;

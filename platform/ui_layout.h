@@ -3,7 +3,10 @@
 // Every frame the layout walks each root canvas and computes the widgets' screen rectangles:
 // - A screen canvas (no `follow`) covers the whole window. Canvas units map to pixels by
 //   scale = min(width / 1280, height / 720), so a 1280 x 720 reference layout fills a window of
-//   that shape and widgets anchored to an edge stay at that edge on any other shape.
+//   that shape and widgets anchored to an edge stay at that edge on any other shape. The player's
+//   interface scale (Host::display.uiScale) multiplies it. A canvas with a fitSize is shown at
+//   least at the scale that fits that size into 96% of the screen (at most 1), times the
+//   interface scale, but never bigger than the screen holds.
 // - A card canvas (`follow` set) is centred on the followed object's world position (plus
 //   `world_offset`) as the main camera sees it, offset by its rect's x and y and sized by its
 //   rect's width and height, at followScale x the screen scale. Cards the camera cannot see are

@@ -70,6 +70,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("sortOrder", &Canvas::sortOrder)
                                 .field("followScale", &Canvas::followScale)
                                 .field("worldCamera", &Canvas::worldCamera)
+                                .field("fitSize", &Canvas::fitSize)
                                 .build();
   return t;
 }

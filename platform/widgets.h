@@ -50,6 +50,9 @@ class Canvas : public Widget {
   int sortOrder = 0;
   float followScale = 1;    // size of a floating card relative to the screen canvas
   Ref<Camera> worldCamera;  // the camera a floating card is placed by; unset: the main one
+  // A screen canvas whose content is this big (canvas units) is shown at least at the scale that
+  // fits it into 96% of a narrow screen, up to full size: a phone shows it readably.
+  Vec2 fitSize{0, 0};
 };
 
 class Text : public Widget {

@@ -1,11 +1,13 @@
-// Generates the game's sound effects and two short music loops as 16-bit mono WAV files.
+// Generates the game's sound effects and its music, four seamless loops, as 16-bit mono WAV files.
 // Usage: make_sounds [OUTPUT_DIR]   (default: data/sounds). The output is the same on every run.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,47 +144,170 @@ struct Step {
   double len;
 };
 
-Buffer music_meadow() {
-  const double bpm = 96, beat = 60 / bpm;
-  const int bars = 4;
+// A note of a loop: what rings past the end sounds again at the start, so the track repeats
+// without a seam.
+void add_loop_note(Buffer& b, double start, double dur, double hz, double amp, Wave w, double decay,
+                   double attack = 0.01) {
+  Buffer tmp(static_cast<size_t>((dur + 0.02) * kRate), 0.f);
+  add_note(tmp, 0, dur, hz, amp, w, decay, attack);
+  auto s0 = static_cast<size_t>(start * kRate);
+  for (size_t i = 0; i < tmp.size(); ++i) b[(s0 + i) % b.size()] += tmp[i];
+}
+
+// A soft brush on the beat for the loops.
+void add_loop_noise(Buffer& b, double start, double dur, double amp, double decay, uint32_t seed) {
+  Buffer tmp(static_cast<size_t>(dur * kRate), 0.f);
+  add_noise(tmp, 0, dur, amp, decay, seed);
+  auto s0 = static_cast<size_t>(start * kRate);
+  for (size_t i = 0; i < tmp.size(); ++i) b[(s0 + i) % b.size()] += tmp[i];
+}
+
+// A looping tune: a chord per bar (root, third, fifth as MIDI notes), a melody over the bars, a
+// bass on the chord roots, a soft pad and, when `drums`, a light beat.
+struct Tune {
+  double bpm;
+  std::vector<std::array<int, 3>> chords;  // one per bar
+  std::vector<Step> melody;
+  Wave lead;
+  double lead_amp;
+  bool drums;
+  bool walking_bass;
+};
+
+Buffer make_tune(const Tune& t) {
+  const double beat = 60 / t.bpm;
+  const int bars = static_cast<int>(t.chords.size());
   Buffer b = make(bars * 4 * beat);
-  const Step melody[] = {{76, 0, 1},  {79, 1, 1},  {81, 2, 1.5}, {79, 3.5, 0.5}, {76, 4, 1},
-                         {74, 5, 1},  {72, 6, 2},  {74, 8, 1},   {76, 9, 1},     {79, 10, 1},
-                         {76, 11, 1}, {74, 12, 1}, {72, 13, 1},  {74, 14, 2}};
-  for (const Step& s : melody)
-    add_note(b, s.beat * beat, s.len * beat, note_hz(s.midi), 0.28, Wave::Triangle, 2.2);
-  const int bass[] = {48, 45, 41, 43};  // C, A, F, G
-  for (int bar = 0; bar < bars; ++bar)
-    for (int k = 0; k < 2; ++k)
-      add_note(b, (bar * 4 + k * 2) * beat, 2 * beat, note_hz(bass[bar]), 0.3, Wave::Sine, 1.5);
-  const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-  for (int bar = 0; bar < bars; ++bar)
-    for (int k = 1; k < 4; k += 2)
-      for (int n : chords[bar])
-        add_note(b, (bar * 4 + k) * beat, beat, note_hz(n), 0.07, Wave::Sine, 4);
+  for (const Step& s : t.melody)
+    if (s.midi > 0)
+      add_loop_note(b, s.beat * beat, s.len * beat * 1.1, note_hz(s.midi), t.lead_amp, t.lead, 2.4);
+  for (int bar = 0; bar < bars; ++bar) {
+    const auto& c = t.chords[static_cast<size_t>(bar)];
+    const double at = bar * 4 * beat;
+    for (int n : c) add_loop_note(b, at, 4 * beat, note_hz(n), 0.045, Wave::Sine, 0.5, 0.25);
+    for (int k = 0; k < 4; ++k) {
+      const int root = c[0] - 12;
+      int n = root;
+      if (t.walking_bass)
+        n = k == 1 ? c[1] - 12 : k == 2 ? c[2] - 12 : k == 3 ? root + 12 : root;
+      else if (k % 2)
+        n = c[2] - 24;
+      add_loop_note(b, at + k * beat, beat * 0.9, note_hz(n < 36 ? n + 12 : n), 0.22,
+                    Wave::Triangle, 3.5);
+      if (k % 2 == 1)
+        for (int m : c)
+          add_loop_note(b, at + (k + 0.5) * beat, beat * 0.4, note_hz(m + 12), 0.035, Wave::Bell,
+                        7);
+      if (t.drums) {
+        add_loop_noise(b, at + k * beat, 0.1, k % 2 ? 0.16 : 0.26, k % 2 ? 34 : 22,
+                       static_cast<uint32_t>(101 + bar * 4 + k));
+        add_loop_noise(b, at + (k + 0.5) * beat, 0.04, 0.07, 90, static_cast<uint32_t>(7 + k));
+      }
+    }
+  }
   return b;
 }
 
-Buffer music_parade() {
-  const double bpm = 124, beat = 60 / bpm;
-  const int bars = 4;
-  Buffer b = make(bars * 4 * beat);
-  const Step melody[] = {
-      {77, 0, 0.5},    {77, 0.5, 0.5}, {81, 1, 0.5},  {84, 1.5, 0.5},  {81, 2, 1},  {77, 3, 1},
-      {79, 4, 0.5},    {79, 4.5, 0.5}, {82, 5, 0.5},  {86, 5.5, 0.5},  {84, 6, 2},  {81, 8, 0.5},
-      {84, 8.5, 0.5},  {89, 9, 1},     {86, 10, 0.5}, {84, 10.5, 0.5}, {82, 11, 1}, {81, 12, 0.5},
-      {79, 12.5, 0.5}, {76, 13, 1},    {77, 14, 2}};
-  for (const Step& s : melody)
-    add_note(b, s.beat * beat, s.len * beat, note_hz(s.midi), 0.18, Wave::Square, 3.5);
-  const int roots[] = {41, 46, 48, 41};  // F, Bb, C, F
-  for (int bar = 0; bar < bars; ++bar)
-    for (int k = 0; k < 4; ++k) {
-      int n = roots[bar] + (k % 2 ? 7 : 0);
-      add_note(b, (bar * 4 + k) * beat, beat * 0.9, note_hz(n), 0.32, Wave::Triangle, 3);
-      add_noise(b, (bar * 4 + k) * beat, 0.12, k % 2 ? 0.25 : 0.4, k % 2 ? 30 : 18,
-                static_cast<uint32_t>(11 + bar * 4 + k));
-    }
-  return b;
+// The melody of `notes` (pitch, length in beats) laid end to end from beat 0.
+std::vector<Step> phrase(std::initializer_list<std::pair<int, double>> notes) {
+  std::vector<Step> out;
+  double at = 0;
+  for (auto [m, len] : notes) {
+    out.push_back({m, at, len});
+    at += len;
+  }
+  return out;
+}
+
+// C major, unhurried: a walk past the enclosures.
+Buffer meadow_stroll() {
+  Tune t{96,
+         {{60, 64, 67},
+          {57, 60, 64},
+          {53, 57, 60},
+          {55, 59, 62},
+          {60, 64, 67},
+          {57, 60, 64},
+          {50, 53, 57},
+          {55, 59, 62}},
+         phrase({{76, 1}, {79, 1}, {81, 1.5}, {79, 0.5}, {76, 1}, {74, 1}, {72, 2},
+                 {74, 1}, {76, 1}, {79, 1},   {76, 1},   {74, 1}, {72, 1}, {74, 2},
+                 {76, 1}, {79, 1}, {84, 1.5}, {83, 0.5}, {81, 1}, {79, 1}, {76, 2},
+                 {74, 1}, {77, 1}, {76, 1},   {74, 1},   {72, 3}, {0, 1}}),
+         Wave::Triangle,
+         0.2,
+         false,
+         false};
+  return make_tune(t);
+}
+
+// F major, brisk, with a beat: the stands at lunchtime.
+Buffer lemonade_parade() {
+  Tune t{122,
+         {{65, 69, 72},
+          {70, 74, 77},
+          {72, 76, 79},
+          {65, 69, 72},
+          {62, 65, 69},
+          {70, 74, 77},
+          {72, 76, 79},
+          {65, 69, 72}},
+         phrase({{77, 0.5}, {77, 0.5}, {81, 0.5}, {84, 0.5}, {81, 1},   {77, 1},   {79, 0.5},
+                 {79, 0.5}, {82, 0.5}, {86, 0.5}, {84, 2},   {81, 0.5}, {84, 0.5}, {89, 1},
+                 {86, 0.5}, {84, 0.5}, {82, 1},   {81, 0.5}, {79, 0.5}, {76, 1},   {77, 2},
+                 {74, 0.5}, {77, 0.5}, {81, 1},   {77, 0.5}, {74, 0.5}, {70, 1},   {74, 0.5},
+                 {77, 0.5}, {82, 1},   {81, 1},   {79, 1},   {76, 0.5}, {79, 0.5}, {84, 1},
+                 {82, 0.5}, {81, 0.5}, {79, 1},   {77, 3},   {0, 1}}),
+         Wave::Square,
+         0.11,
+         true,
+         true};
+  return make_tune(t);
+}
+
+// A minor, slow and warm: the aquarium at dusk.
+Buffer sleepy_lagoon() {
+  Tune t{78,
+         {{57, 60, 64},
+          {53, 57, 60},
+          {48, 52, 55},
+          {55, 59, 62},
+          {57, 60, 64},
+          {50, 53, 57},
+          {52, 56, 59},
+          {57, 60, 64}},
+         phrase({{76, 2}, {74, 1}, {72, 1}, {69, 3},   {72, 1},   {72, 1.5}, {71, 0.5}, {72, 1},
+                 {76, 1}, {74, 3}, {0, 1},  {76, 1.5}, {77, 0.5}, {76, 1},   {74, 1},   {72, 2},
+                 {71, 2}, {69, 1}, {72, 1}, {71, 1},   {68, 1},   {69, 4}}),
+         Wave::Sine,
+         0.24,
+         false,
+         false};
+  return make_tune(t);
+}
+
+// G major, bouncy: the monkeys at play.
+Buffer monkey_business() {
+  Tune t{112,
+         {{67, 71, 74},
+          {64, 67, 71},
+          {60, 64, 67},
+          {62, 66, 69},
+          {67, 71, 74},
+          {64, 67, 71},
+          {60, 64, 67},
+          {62, 66, 69}},
+         phrase({{79, 0.75}, {78, 0.25}, {79, 0.5},  {83, 0.5}, {86, 1},   {83, 1},   {76, 0.75},
+                 {74, 0.25}, {76, 0.5},  {79, 0.5},  {83, 2},   {84, 0.5}, {83, 0.5}, {81, 0.5},
+                 {79, 0.5},  {76, 1},    {72, 1},    {74, 0.5}, {76, 0.5}, {78, 0.5}, {81, 0.5},
+                 {78, 2},    {79, 0.75}, {78, 0.25}, {79, 0.5}, {83, 0.5}, {86, 1},   {88, 1},
+                 {86, 0.5},  {83, 0.5},  {79, 0.5},  {76, 0.5}, {79, 2},   {76, 0.5}, {79, 0.5},
+                 {84, 1},    {81, 0.5},  {78, 0.5},  {74, 1},   {79, 3},   {0, 1}}),
+         Wave::Bell,
+         0.2,
+         true,
+         false};
+  return make_tune(t);
 }
 
 }  // namespace
@@ -195,9 +320,14 @@ int main(int argc, char** argv) {
     const char* name;
     Buffer (*make)();
   };
-  const Item items[] = {
-      {"coin", coin},       {"purchase", purchase},         {"click", click},
-      {"levelup", levelup}, {"music_meadow", music_meadow}, {"music_parade", music_parade}};
+  const Item items[] = {{"coin", coin},
+                        {"purchase", purchase},
+                        {"click", click},
+                        {"levelup", levelup},
+                        {"Meadow Stroll", meadow_stroll},
+                        {"Lemonade Parade", lemonade_parade},
+                        {"Sleepy Lagoon", sleepy_lagoon},
+                        {"Monkey Business", monkey_business}};
   int failed = 0;
   for (const Item& it : items) {
     std::string path = dir + "/" + it.name + ".wav";

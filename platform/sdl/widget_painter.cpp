@@ -111,7 +111,26 @@ std::vector<std::string> words(const std::string& name) {
   return out;
 }
 
-enum class Icon { None, Coin, Token, Gem, Star, Lock, Heart, Arrow, Circle, Check, Cross, Clock };
+enum class Icon {
+  None,
+  Coin,
+  Token,
+  Gem,
+  Star,
+  Lock,
+  Heart,
+  Arrow,
+  Circle,
+  Check,
+  Cross,
+  Clock,
+  Play,
+  Pause,
+  Stop,
+  Next,
+  Prev,
+  Menu
+};
 
 Icon icon_of(const std::string& sprite) {
   for (const std::string& w : words(sprite)) {
@@ -128,6 +147,12 @@ Icon icon_of(const std::string& sprite) {
     if (w == "check" || w == "tick" || w == "ok") return Icon::Check;
     if (w == "close" || w == "cross") return Icon::Cross;
     if (w == "clock" || w == "time" || w == "timer") return Icon::Clock;
+    if (w == "play") return Icon::Play;
+    if (w == "pause") return Icon::Pause;
+    if (w == "stop") return Icon::Stop;
+    if (w == "next") return Icon::Next;
+    if (w == "prev" || w == "previous") return Icon::Prev;
+    if (w == "menu") return Icon::Menu;
   }
   return Icon::None;
 }
@@ -236,6 +261,39 @@ void draw_icon(ImDrawList& dl, Icon icon, ImVec2 a, ImVec2 b, Color tint, float 
       dl.AddLine(c, v2(c.x + r * 0.45f, c.y), k, std::max(1.f, r * 0.14f));
       break;
     }
+    case Icon::Play: {
+      ImVec2 t[3] = {v2(c.x - r * 0.45f, c.y - r * 0.6f), v2(c.x + r * 0.6f, c.y),
+                     v2(c.x - r * 0.45f, c.y + r * 0.6f)};
+      dl.AddConvexPolyFilled(t, 3, tinted({1, 1, 1, 1}));
+      break;
+    }
+    case Icon::Pause:
+      for (float side : {-1.f, 1.f})
+        dl.AddRectFilled(v2(c.x + side * r * 0.32f - r * 0.16f, c.y - r * 0.55f),
+                         v2(c.x + side * r * 0.32f + r * 0.16f, c.y + r * 0.55f),
+                         tinted({1, 1, 1, 1}), r * 0.06f);
+      break;
+    case Icon::Stop:
+      dl.AddRectFilled(v2(c.x - r * 0.45f, c.y - r * 0.45f), v2(c.x + r * 0.45f, c.y + r * 0.45f),
+                       tinted({1, 1, 1, 1}), r * 0.08f);
+      break;
+    case Icon::Next:
+    case Icon::Prev: {
+      const float d = icon == Icon::Next ? 1.f : -1.f;
+      for (float off : {-0.5f, 0.1f}) {
+        ImVec2 t[3] = {v2(c.x + d * r * off, c.y - r * 0.5f), v2(c.x + d * r * (off + 0.55f), c.y),
+                       v2(c.x + d * r * off, c.y + r * 0.5f)};
+        if (d < 0) std::swap(t[0], t[2]);
+        dl.AddConvexPolyFilled(t, 3, tinted({1, 1, 1, 1}));
+      }
+      break;
+    }
+    case Icon::Menu:
+      for (float row : {-0.45f, 0.f, 0.45f})
+        dl.AddRectFilled(v2(c.x - r * 0.6f, c.y + r * row - r * 0.1f),
+                         v2(c.x + r * 0.6f, c.y + r * row + r * 0.1f), tinted({1, 1, 1, 1}),
+                         r * 0.08f);
+      break;
     case Icon::None:
       break;
   }

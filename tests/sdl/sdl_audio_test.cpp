@@ -24,7 +24,7 @@ class SdlAudioTest : public ::testing::Test, public testing_support::EngineFixtu
     a->set_mixer(&host.mixer);
     audio = a.get();
     host.audio = std::move(a);
-    music.path = MENAGERIE_SOURCE_DIR "/data/sounds/music_meadow.wav";
+    music.path = MENAGERIE_SOURCE_DIR "/data/sounds/Meadow Stroll.wav";
     music.length = 10;
     music.backend_id = audio->load(music.path);
     ASSERT_GE(music.backend_id, 0);
