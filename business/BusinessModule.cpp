@@ -10,6 +10,7 @@
 #include "business/StatsReceiver.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
+#include "core/Money.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/object.h"
@@ -244,7 +245,7 @@ void BusinessModule::UpgradeBusiness() {
       if (!Names(record, p.Upgrade_Currency)) continue;
       const double price = Calculator::CashToUpgrade(*this);
       if (!(record->Amount >= price)) continue;
-      record->Amount -= price;
+      Money::Add(record->Amount, -price);
       ++OwnedTotal;
       gm->Save();
       if (p.useStats) ReportStats(p.Upgrade_Stats, Calculator::CashToUpgrade(*this));
@@ -258,7 +259,7 @@ void BusinessModule::UpgradeBusiness() {
       if (!Names(record, p.Purchase_Currency)) continue;
       const double price = Calculator::CashToPurchase(*this);
       if (!(record->Amount >= price)) continue;
-      record->Amount -= price;
+      Money::Add(record->Amount, -price);
       IsOwned = true;
       ++OwnedTotal;
       SSS();
@@ -314,9 +315,9 @@ void BusinessModule::CollectCoins() {
       GameCurrency* record = gm->Currency[i].get();
       if (!Names(record, p.Collect_Currency)) continue;
       const double amount = economy_.get(*this).payout;
-      if (!DontCollectCashOnStart) record->Amount += amount;
-      gm->TotalAmountCollected += amount;
-      gm->LevelAmountCollected += amount;
+      if (!DontCollectCashOnStart) Money::Add(record->Amount, amount);
+      Money::Add(gm->TotalAmountCollected, amount);
+      Money::Add(gm->LevelAmountCollected, amount);
       if (p.useStats) ReportStats(p.Collect_Stats, amount);
     }
     gm->UpdateCurrencyUI(p.Collect_Currency);

@@ -1,5 +1,6 @@
 // Currency profiles, records, label panels and curve keys: construction and reflected fields.
 #include "core/Currency.h"
+#include "core/Money.h"
 
 #include "platform/reflect.h"
 
@@ -41,7 +42,9 @@ const engine::TypeInfo& GameCurrency::static_type() {
   static const engine::TypeInfo t =
       engine::TypeBuilder<GameCurrency>("GameCurrency")
           .field("Name", &GameCurrency::Name)
-          .field("Amount", &GameCurrency::Amount)
+          .property<double>(
+              "Amount", [](GameCurrency& c) { return c.Amount; },
+              [](GameCurrency& c, double v) { c.Amount = Money::Finite(v, c.Amount); })
           .field("Symbol", &GameCurrency::Symbol)
           .field("Icon", &GameCurrency::Icon)
           .field("CurrencyUIBGColour", &GameCurrency::CurrencyUIBGColour)

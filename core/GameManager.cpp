@@ -2,6 +2,7 @@
 #include "core/GameManager.h"
 
 #include "core/NumberFormat.h"
+#include "core/Money.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -224,8 +225,16 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("MaxLevel", &GM::MaxLevel)
           .field("LevelUIText", &GM::LevelUIText)
           .field("ScenesToLoadAtLevel", &GM::ScenesToLoadAtLevel)
-          .field("TotalAmountCollected", &GM::TotalAmountCollected)
-          .field("LevelAmountCollected", &GM::LevelAmountCollected)
+          .property<double>(
+              "TotalAmountCollected", [](GM& g) { return g.TotalAmountCollected; },
+              [](GM& g, double v) {
+                g.TotalAmountCollected = Money::Finite(v, g.TotalAmountCollected);
+              })
+          .property<double>(
+              "LevelAmountCollected", [](GM& g) { return g.LevelAmountCollected; },
+              [](GM& g, double v) {
+                g.LevelAmountCollected = Money::Finite(v, g.LevelAmountCollected);
+              })
           .field("LevelUpButton", &GM::LevelUpButton)
           .field("LevelProgressBar", &GM::LevelProgressBar)
           .field("LevelProgressText", &GM::LevelProgressText)

@@ -2,6 +2,7 @@
 #include "core/GameManager.h"
 
 #include "core/NumberFormat.h"
+#include "core/Money.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
@@ -41,7 +42,7 @@ void GameManager::Set_StartCash() {
     // A level past the table takes its last entry rather than reading outside it.
     double amount = StartCashAmount[std::min(level, StartCashAmount.size() - 1)];
     for (auto& rec : Currency)
-      if (rec && rec->Name == Start_Currency->Name) rec->Amount = amount;
+      if (rec && rec->Name == Start_Currency->Name) rec->Amount = Money::Finite(amount, 0);
     UpdateCurrencyUI(Start_Currency);
     return;
   }

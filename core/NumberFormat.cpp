@@ -80,6 +80,17 @@ void scale(double target, int decimals, int& i, double& v) {
   if (!scale_fast(target, decimals, i, v)) scale_exact(target, i, v);
 }
 
+// Past the end of a table of `size` suffixes, the last suffix stays, with v divided only that
+// far: the largest amounts still show a number. False for a table with no suffix in use.
+bool clamp_step(double target, size_t size, int& i, double& v) {
+  if (static_cast<size_t>(i) < size) return true;
+  if (size <= 2) return false;
+  i = static_cast<int>(size) - 1;
+  v = target;
+  for (int k = 0; k < i; ++k) v /= 1000;
+  return true;
+}
+
 // A large amount as a mantissa with two decimals and a power of ten: 1.23e15, or with the
 // exponent a multiple of three, 12.30E+15.
 void append_exponent(std::string& out, double target, engine::NumberNotation notation,
@@ -145,7 +156,7 @@ bool NumberFormat::FormatEveryThirdPower(std::span<const std::string_view> notat
   int i;
   double v;
   scale(target, fixed ? decimals : -1, i, v);
-  if (static_cast<size_t>(i) >= notations.size()) return false;
+  if (!clamp_step(target, notations.size(), i, v)) return false;
   if (fixed) {
     c.append_fixed(out, v, decimals, grouped, notations[i]);
   } else {
@@ -192,8 +203,12 @@ const std::string* NumberFormat::ShortText::get(double target, const engine::Cul
   double v;
   scale(target, decimals_, i, v);
   text_.clear();
-  shown_ = static_cast<size_t>(i) < table.size();
-  if (!shown_) return nullptr;
+  if (static_cast<size_t>(i) >= table.size()) {
+    // Beyond the last suffix: only this very target gets the kept text.
+    shown_ = FormatEveryThirdPower(table, target, low_, format_, text_, &culture);
+    return shown_ ? &text_ : nullptr;
+  }
+  shown_ = true;
   culture.append_fixed(text_, v, decimals_, grouped_, table[i]);
 
   // The digits are n = v * 10^d rounded; a target whose exact quotient by 1000^i lies inside

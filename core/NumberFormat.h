@@ -20,11 +20,12 @@ class NumberFormat {
   // Formats `target` into `out` (cleared first): below 1,000,000 (negatives and NaN too) with
   // lowDecimalFormat and no suffix, +infinity as its default text, otherwise as v with
   // stringFormatValue followed by notations[i], where v = target / 1000 divided by 1000 while v
-  // rounds half to even to 1000 or more, and i counts the divisions. Returns false (out left
-  // empty) when i is past the end of `notations`. A culture with another notation writes amounts
-  // of a million or more as 1.23e15 (scientific) or 1.23E+15 (engineering) instead. Uses
-  // Culture::current() unless `culture` is given. Allocates only when `out` lacks capacity for the
-  // text.
+  // rounds half to even to 1000 or more, and i counts the divisions. Past the end of `notations`
+  // the last entry stays, with v divided that many times only, so every finite amount has a
+  // text; returns false (out left empty) only for a table of two entries or fewer. A culture with
+  // another notation writes amounts of a million or more as 1.23e15 (scientific) or 1.23E+15
+  // (engineering) instead. Uses Culture::current() unless `culture` is given. Allocates only when
+  // `out` lacks capacity for the text.
   static bool FormatEveryThirdPower(std::span<const std::string_view> notations, double target,
                                     std::string_view lowDecimalFormat,
                                     std::string_view stringFormatValue, std::string& out,

@@ -1,20 +1,29 @@
 // Doubles and floats kept as texts in the store.
 #include "core/StoredNumber.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "core/Money.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
 namespace Morvik {
 
+// An infinity is stored as the largest finite value of its sign; a NaN is not stored at all, so the
+// key keeps the last number it held.
 void StoredNumber::write(engine::KeyValueStore& store, std::string_view key, double value) {
-  store.set_text(key, engine::shortest_text(value));
+  if (std::isnan(value)) return;
+  store.set_text(key, engine::shortest_text(Money::Finite(value, 0)));
 }
 
 void StoredNumber::write(engine::KeyValueStore& store, std::string_view key, float value) {
-  store.set_text(key, engine::shortest_text(value));
+  if (std::isnan(value)) return;
+  constexpr float kMax = std::numeric_limits<float>::max();
+  store.set_text(key, engine::shortest_text(std::clamp(value, -kMax, kMax)));
 }
 
 bool StoredNumber::parse(std::string_view text, double& value) {

@@ -15,6 +15,8 @@ class Log;
 namespace Morvik {
 
 struct StoredNumber {
+  // Only finite numbers are written: an infinity as the largest value of its sign; a NaN leaves
+  // the key as it is.
   static void write(engine::KeyValueStore& store, std::string_view key, double value);
   static void write(engine::KeyValueStore& store, std::string_view key, float value);
   // True when the key exists and reads as a number; a stored text that is not a number leaves

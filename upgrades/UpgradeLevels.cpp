@@ -1,6 +1,7 @@
 // The upgrade's levels: level payments and the one-frame level-up.
 #include "core/Currency.h"
 #include "core/GameManager.h"
+#include "core/Money.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/world.h"
@@ -34,7 +35,7 @@ void UpgradeModule::UpgradeUpgradeLevel() {
     GameCurrency* rec = gm->Currency[i].get();
     if (!rec || !p->Upgrade_Currency || rec->Name != p->Upgrade_Currency->Name) continue;
     if (rec->Amount >= cost) {
-      rec->Amount -= cost;
+      Money::Add(rec->Amount, -cost);
       ++p->LevelUp_Progress;
       gm->UpdateCurrencyUI(p->Upgrade_Currency);
       ReportStats(p->Upgrade_Stats, cost);

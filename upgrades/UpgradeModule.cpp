@@ -8,6 +8,7 @@
 #include "core/Currency.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
+#include "core/Money.h"
 #include "platform/audio.h"
 #include "platform/culture.h"
 #include "platform/host.h"
@@ -202,7 +203,7 @@ void UpgradeModule::PurchaseUpgrade() {
   for (size_t i = 0; i < gm->Currency.size(); ++i) {
     GameCurrency* rec = gm->Currency[i].get();
     if (!Names(rec, p->Purchase_Currency) || rec->Amount < price) continue;
-    rec->Amount -= price;
+    Money::Add(rec->Amount, -price);
     gm->UpdateCurrencyUI(p->Purchase_Currency);
     ReportStats(p->Purchase_Stats, price);
     PlayRandom(p->audioFX_Purchase);

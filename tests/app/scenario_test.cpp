@@ -55,7 +55,7 @@ TEST(ScenarioTest, PrintsValuesInTheirShortestForms) {
             "GameManager.startCashCurves[1].value = 100\n"
             "HUD/LevelPanel/LevelUpButton:Button.active = false\n"
             "NumberFormat.FormatEveryThirdPower = \"1.500 M\"\n"
-            "NumberFormat.FormatEveryThirdPower = none\n");
+            "NumberFormat.FormatEveryThirdPower = \"1,000.000 CENTI\"\n");
 }
 
 TEST(ScenarioTest, ErrorsNameTheLineAndTheRunGoesOnWithStatusOne) {

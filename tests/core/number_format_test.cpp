@@ -31,7 +31,13 @@ std::optional<std::string> literal(std::span<const std::string_view> notations, 
     v /= 1000;
     ++i;
   }
-  if (i >= notations.size()) return std::nullopt;
+  if (i >= notations.size()) {
+    // The last suffix stays, with the value divided only that far.
+    if (notations.size() <= 2) return std::nullopt;
+    i = notations.size() - 1;
+    v = target;
+    for (size_t k = 0; k < i; ++k) v /= 1000;
+  }
   return culture.format(v, fmt) + std::string(notations[i]);
 }
 
@@ -105,8 +111,9 @@ TEST(NumberFormat, EdgeValues) {
       {9.9949e302, "N0", "N3", en, "999.490 NOVNON"},
       {9.9951e302, "N0", "N3", en, "1.000 CENTI"},
       {9.9949e305, "N0", "N3", en, "999.490 CENTI"},
-      {9.9951e305, "N0", "N3", en, std::nullopt},
-      {std::numeric_limits<double>::max(), "N0", "N3", en, std::nullopt},
+      // Past the last suffix every finite amount still has a text.
+      {9.9951e305, "N0", "N3", en, "999.510 CENTI"},
+      {std::numeric_limits<double>::max(), "N0", "N3", en, "179,769.313 CENTI"},
       // Other formats.
       {1234567, "N2", "N3", en, "1.235 M"},
       {1.5e6, "N0", "N0", en, "2 M"},
@@ -143,7 +150,9 @@ TEST(NumberFormat, EachPowerOfThousand) {
 TEST(NumberFormat, ShortTables) {
   const std::string_view three[] = {" ", " ", " M"};
   EXPECT_EQ(run(1.5e6, "N0", "N3", CultureId::en_US, three), "1.500 M");
-  EXPECT_EQ(run(1.5e9, "N0", "N3", CultureId::en_US, three), std::nullopt);
+  EXPECT_EQ(run(1.5e9, "N0", "N3", CultureId::en_US, three), "1,500.000 M");
+  const std::string_view two[] = {" ", " "};
+  EXPECT_EQ(run(1.5e6, "N0", "N3", CultureId::en_US, two), std::nullopt);
   std::span<const std::string_view> empty;
   EXPECT_EQ(run(1.5e6, "N0", "N3", CultureId::en_US, empty), std::nullopt);
   EXPECT_EQ(run(15, "N0", "N3", CultureId::en_US, empty), "15");
@@ -199,7 +208,7 @@ TEST(NumberFormat, ConvenienceFormUsesCurrentCulture) {
   const auto& table = NumberFormat::shortNotation();
   Culture::set_current(CultureId::en_US);
   EXPECT_EQ(NumberFormat::FormatEveryThirdPower(table, 1.5e6, "N0", "N3"), "1.500 M");
-  EXPECT_EQ(NumberFormat::FormatEveryThirdPower(table, 1e306, "N0", "N3"), std::nullopt);
+  EXPECT_EQ(NumberFormat::FormatEveryThirdPower(table, 1e306, "N0", "N3"), "1,000.000 CENTI");
   Culture::set_current(CultureId::de_DE);
   EXPECT_EQ(NumberFormat::FormatEveryThirdPower(table, 1.5e6, "N0", "N3"), "1,500 M");
   std::string out;

@@ -193,7 +193,7 @@ TEST(SaveTest, TheProgressTextReadsAsMadeAnewForEveryAmountAndLevel) {
       {0, 123456.789},
       {0, 2.5e9},
       {0, 7},
-      {0, 1e306},  // past the suffixes: none
+      {0, 1e306},  // past the suffixes: the last one stays
       {0, 4.25e12},
       {3, 4.25e12},
       {3, 12},
