@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "camera/CameraController.h"
 #include "core/GameManager.h"
 #include "platform/assets.h"
 #include "platform/host.h"
@@ -45,6 +46,13 @@ StatsManager* AchievementManager::statsManager() {
   StatsManager* s = StatsManager::Instance.get();
   if (s) m_statsManager.reset(s);
   return s;
+}
+
+CameraController* AchievementManager::cameraController() {
+  if (CameraController* c = m_cameraController.get()) return c;
+  CameraController* c = CameraController::Instance.get();
+  if (c) m_cameraController.reset(c);
+  return c;
 }
 
 void AchievementManager::SetupAchievements() {
@@ -164,7 +172,9 @@ void AchievementManager::CollectReward(int ID) {
     host().log.info("AchievementManager:  -'" + a.Name + "' was not claimed: " + why);
     return;
   }
-  // Act: the claim reaches the store before the reward is handed over.
+  // Act: the camera moves again, and the claim reaches the store before the reward is handed over.
+  if (CameraController* camera = cameraController(); camera && !camera->enabled())
+    camera->set_enabled(true);
   a.HasBeenCollected = true;
   if (GameManager* gm = gameManager()) {
     gm->Save();

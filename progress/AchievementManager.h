@@ -17,6 +17,7 @@
 namespace Morvik {
 
 class AchievementPrefab;
+class CameraController;
 class GameManager;
 class StatsManager;
 
@@ -44,6 +45,7 @@ class AchievementManager : public GameModule {
 
   GameManager* gameManager();
   StatsManager* statsManager();
+  CameraController* cameraController();
 
  protected:
   void on_create() override;
@@ -78,6 +80,7 @@ class AchievementManager : public GameModule {
 
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<StatsManager> m_statsManager;
+  engine::Ref<CameraController> m_cameraController;
   std::vector<std::pair<engine::Ref<engine::Button>, int>> handlers_;  // added by Subscribe
 };
 

@@ -1,6 +1,7 @@
 // Achievements: thresholds, pop-ups that shrink away, the rows and their claims, saved flags.
 #include <gtest/gtest.h>
 
+#include "camera/CameraController.h"
 #include "platform/store.h"
 #include "progress_fixture.h"
 
@@ -73,6 +74,16 @@ TEST_F(AchievementTest, RowsFollowTheirAchievementsAndAClaimHidesTheRowAndIsSave
   EXPECT_EQ(Row(0)->ClaimText_UIText->text, "CLAIMED!");
   EXPECT_EQ(store().get_int("AchievementHasCollected_a"), 1);
   EXPECT_EQ(store().get_int("Achievement_a"), 1);
+}
+
+TEST_F(AchievementTest, AClaimSwitchesTheCameraBackOn) {
+  Add("a", Type::Business_Collected_Total, 1);
+  Start();
+  auto* camera = world->create_object("Camera")->add_component<Morvik::CameraController>();
+  camera->set_enabled(false);
+  Report(StatType::Business_Collected_Total);
+  achievementManager->CollectReward(0);
+  EXPECT_TRUE(camera->enabled());
 }
 
 TEST_F(AchievementTest, ClaimsOfUnreachedClaimedOrUnknownAchievementsAreRefused) {
