@@ -23,11 +23,29 @@ float PanelFit::ZoomFor(float width, int screenWidth, int screenHeight) const {
 }
 
 void PanelFit::on_frame() {
-  const engine::Widget* w = object().get_component<engine::Widget>();
+  engine::Widget* w = object().get_component<engine::Widget>();
   if (!w) return;
-  const float k = ZoomFor(w->rect.w, host().screen.width, host().screen.height);
+  const int width = host().screen.width, height = host().screen.height;
+  const float k = ZoomFor(w->rect.w, width, height);
   engine::Vec3& s = object().transform.scale;
   if (s.x != k || s.y != k) s = {k, k, 1};
+  CardList* list = List.get();
+  if (!list || !(RowStep > 0)) return;
+  if (baseRows_ < 0) {
+    baseRows_ = list->VisibleRows;
+    baseHeight_ = w->rect.h;
+  }
+  // The screen's height in canvas units, less the panel's top and the room kept below it.
+  const float scale =
+      std::min(static_cast<float>(std::max(width, 1)) / engine::UiLayout::kReferenceWidth,
+               static_cast<float>(std::max(height, 1)) / engine::UiLayout::kReferenceHeight);
+  const float room = static_cast<float>(std::max(height, 1)) / scale - w->rect.y - BottomRoom;
+  const int extra = std::max(0, static_cast<int>((room / k - baseHeight_) / RowStep));
+  if (list->VisibleRows != baseRows_ + extra) {
+    list->VisibleRows = baseRows_ + extra;
+    w->rect.h = baseHeight_ + static_cast<float>(extra) * RowStep;
+    list->Relayout();
+  }
 }
 
 const engine::TypeInfo& PanelFit::static_type() {
@@ -35,6 +53,9 @@ const engine::TypeInfo& PanelFit::static_type() {
       engine::TypeBuilder<PanelFit>("PanelFit", &engine::Component::static_type())
           .field("ScreenShare", &PanelFit::ScreenShare)
           .field("MaxZoom", &PanelFit::MaxZoom)
+          .field("List", &PanelFit::List)
+          .field("RowStep", &PanelFit::RowStep)
+          .field("BottomRoom", &PanelFit::BottomRoom)
           .method("ZoomFor", &PanelFit::ZoomFor)
           .build();
   return t;

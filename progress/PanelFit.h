@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/handle.h"
+#include "upgrades/CardList.h"
 
 namespace Morvik {
 
@@ -13,6 +15,11 @@ class PanelFit : public engine::Component {
 
   float ScreenShare = 0.96f;  // of the screen's width the panel may take
   float MaxZoom = 4;
+  // A list in the panel that shows more rows when a tall screen leaves room below the panel: one
+  // more for each RowStep (canvas units) the panel can grow by, keeping BottomRoom free.
+  engine::Ref<CardList> List;
+  float RowStep = 0;
+  float BottomRoom = 0;
 
   // The zoom for a panel `width` canvas units wide on a screen of the given pixels: 1 while the
   // panel fits at its natural size, otherwise what makes it span ScreenShare of the width.
@@ -20,6 +27,10 @@ class PanelFit : public engine::Component {
 
  protected:
   void on_frame() override;
+
+ private:
+  int baseRows_ = -1;
+  float baseHeight_ = 0;
 };
 
 }  // namespace Morvik

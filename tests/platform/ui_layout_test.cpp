@@ -96,6 +96,23 @@ TEST_F(UiLayoutTest, ChildrenAreRelativeToTheFirstWidgetOfTheirParent) {
   EXPECT_LT(corner->draw_order, inner->draw_order);
 }
 
+TEST_F(UiLayoutTest, AnObjectsScaleSizesItsRectangleAboutThePivotAndEverythingUnderIt) {
+  engine::Object* hud = canvas();
+  auto* panel = widget<engine::Image>(hud, "Panel", {640, 100, 200, 100});
+  panel->pivot = {0.5f, 0};
+  auto* inner = widget<engine::Text>(&panel->object(), "Inner", {10, 20, 50, 10});
+  panel->object().transform.scale = {2, 2, 1};
+  layout();
+  EXPECT_EQ(panel->screen_rect, (Rect{440, 100, 400, 200}));  // the top centre stays put
+  EXPECT_EQ(inner->screen_rect, (Rect{460, 140, 100, 20}));
+  EXPECT_FLOAT_EQ(inner->screen_scale, 2);
+  // Shrunk to nothing, the object and its children are not shown.
+  panel->object().transform.scale = {0, 0, 0};
+  layout();
+  EXPECT_EQ(panel->draw_order, -1);
+  EXPECT_EQ(inner->draw_order, -1);
+}
+
 TEST_F(UiLayoutTest, HiddenObjectsAndTransparentGroupsAreNotLaidOut) {
   engine::Object* hud = canvas();
   auto* shown = widget<engine::Image>(hud, "Shown", {0, 0, 10, 10});
