@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "progress/AchievementPrefab.h"
 #include "progress/StatsManager.h"
+#include "rewards/RewardManager.h"
 
 namespace Morvik {
 
@@ -53,6 +54,13 @@ CameraController* AchievementManager::cameraController() {
   CameraController* c = CameraController::Instance.get();
   if (c) m_cameraController.reset(c);
   return c;
+}
+
+RewardManager* AchievementManager::rewardManager() {
+  if (RewardManager* r = m_rewardManager.get()) return r;
+  RewardManager* r = RewardManager::Instance.get();
+  if (r) m_rewardManager.reset(r);
+  return r;
 }
 
 void AchievementManager::SetupAchievements() {
@@ -188,9 +196,10 @@ void AchievementManager::CollectReward(int ID) {
 }
 
 void AchievementManager::GiveAchievementReward() {
-  // The reward manager is not part of the game yet: the claim stays recorded and no reward
-  // follows.
-  host().log.info("AchievementManager:  -No reward manager; the claim is recorded");
+  if (RewardManager* rewards = rewardManager())
+    rewards->GiveReward(-1, RewardType::Achievement);
+  else
+    host().log.info("AchievementManager:  -No reward manager; the claim is recorded");
 }
 
 void AchievementManager::Load() {

@@ -18,6 +18,7 @@ namespace Morvik {
 
 class AchievementPrefab;
 class CameraController;
+class RewardManager;
 class GameManager;
 class StatsManager;
 
@@ -46,6 +47,7 @@ class AchievementManager : public GameModule {
   GameManager* gameManager();
   StatsManager* statsManager();
   CameraController* cameraController();
+  RewardManager* rewardManager();
 
  protected:
   void on_create() override;
@@ -75,12 +77,13 @@ class AchievementManager : public GameModule {
  private:
   void ShowPopUp(const Profile::Achievement& a);
   void WriteFlags(const Profile::Achievement& a);
-  // Where a claimed achievement's reward is handed over.
+  // Hands a claimed achievement's reward over: a random one of the achievement rewards.
   void GiveAchievementReward();
 
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<StatsManager> m_statsManager;
   engine::Ref<CameraController> m_cameraController;
+  engine::Ref<RewardManager> m_rewardManager;
   std::vector<std::pair<engine::Ref<engine::Button>, int>> handlers_;  // added by Subscribe
 };
 

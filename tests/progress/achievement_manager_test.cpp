@@ -74,6 +74,9 @@ TEST_F(AchievementTest, RowsFollowTheirAchievementsAndAClaimHidesTheRowAndIsSave
   EXPECT_EQ(Row(0)->ClaimText_UIText->text, "CLAIMED!");
   EXPECT_EQ(store().get_int("AchievementHasCollected_a"), 1);
   EXPECT_EQ(store().get_int("Achievement_a"), 1);
+  // Without a reward manager the claim stays recorded and no reward follows.
+  EXPECT_TRUE(
+      host.log.contains("No reward manager; the claim is recorded", engine::LogLevel::Info));
 }
 
 TEST_F(AchievementTest, AClaimSwitchesTheCameraBackOn) {

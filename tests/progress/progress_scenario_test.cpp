@@ -75,7 +75,7 @@ TEST(ProgressScenario, EachKindOfPurchaseAndTheCollectionRaiseTheirOwnStatistics
             r.out.substr(total + 23, r.out.find('\n', total) - total - 23));
 }
 
-TEST(ProgressScenario, TheFirstPurchaseIsAnAchievementWhoseClaimSurvivesARestart) {
+TEST(ProgressScenario, TheFirstPurchaseIsAnAchievementWhoseClaimPaysARewardAndSurvivesARestart) {
   ScriptRun r = run_script(
       "wait 1\n"
       "click TIGER:BusinessModule.PurchaseButton\n"
@@ -87,6 +87,10 @@ TEST(ProgressScenario, TheFirstPurchaseIsAnAchievementWhoseClaimSurvivesARestart
       "click MenuCanvas/Window/Nav/AchievementsTab:Button\n"
       "click AchievementManager.Clones[0].Claim_UIButton\n"
       "store print AchievementHasCollected_GrandOpening\n"
+      "print RewardManager.RewardPanelMain.alpha\n"
+      "wait 5\n"
+      "click RewardManager.CollectButton\n"
+      "print GameManager.Currency[1].Amount\n"
       "restart\n"
       "wait 1\n"
       "print AchievementManager.Achievements[0].HasBeenCollected\n"
@@ -98,6 +102,9 @@ TEST(ProgressScenario, TheFirstPurchaseIsAnAchievementWhoseClaimSurvivesARestart
   // While the list is closed its buttons cannot be pressed.
   EXPECT_TRUE(Has(r, "note: not clickable: AchievementManager.Clones[0].Claim_UIButton"));
   EXPECT_TRUE(Has(r, "AchievementHasCollected_GrandOpening = int 1"));
+  // The reward follows the recorded claim: the reward panel opens and pays the tokens.
+  EXPECT_TRUE(Has(r, "RewardManager.RewardPanelMain.alpha = 1"));
+  EXPECT_TRUE(Has(r, "GameManager.Currency[1].Amount = 7"));
   EXPECT_TRUE(Has(r, "AchievementManager.Achievements[0].HasBeenCollected = true"));
   EXPECT_TRUE(Has(r, "AchievementManager.Clones[0].active = false"));
   EXPECT_TRUE(Has(r, "AchievementManager.Clones[1].active = true"));
