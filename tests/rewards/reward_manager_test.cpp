@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/AchievementManager.h"
 #include "rewards/Reward.h"
 #include "rewards/RewardManager.h"
 #include "tests/rewards/reward_game.h"
@@ -254,3 +255,22 @@ TEST(ShippedRewards, EveryTypeHasRewardsWorthSomething) {
 }
 
 }  // namespace
+
+// Claiming a reached achievement opens the panel on a random achievement reward, which pays.
+TEST(AchievementClaim, PaysAnAchievementRewardThroughThePanel) {
+  RewardGame g;
+  g.run("frames 10\nwait 6\n");
+  auto* manager = Morvik::AchievementManager::Instance.get();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_FALSE(manager->Achievements.empty());
+  manager->Achievements[0]->HasTriggered = true;
+  const double tokens = g.tokens();
+  manager->CollectReward(0);
+  EXPECT_TRUE(g.panel_open());
+  g.run("wait 3.2\n");
+  ASSERT_NE(g.rm().RewardChosen, nullptr);
+  EXPECT_EQ(g.rm().RewardChosen, g.rm().AchievementsRewardItems[0]);
+  EXPECT_GT(g.tokens(), tokens);
+  ASSERT_TRUE(g.collect());
+  EXPECT_FALSE(g.panel_open());
+}
