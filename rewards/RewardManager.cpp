@@ -6,6 +6,7 @@
 
 #include "business/Calculator.h"
 #include "business/ModuleFX.h"
+#include "camera/CameraController.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
 #include "core/Yielders.h"
@@ -76,6 +77,11 @@ std::string Amount(double v) {
 GameManager* RewardManager::gameManager() {
   if (!m_gameManager) m_gameManager = GameManager::Instance;
   return m_gameManager.get();
+}
+
+CameraController* RewardManager::cameraController() {
+  if (!m_cameraController) m_cameraController = CameraController::Instance;
+  return m_cameraController.get();
 }
 
 ModuleFX* RewardManager::moduleFX() {
@@ -374,6 +380,8 @@ void RewardManager::ShowTimeAway() {
 
 void RewardManager::CollectReward(bool IsLevelUpReward, bool isDoubleCollect) {
   OnAcceptReward.invoke();
+  if (CameraController* camera = cameraController(); camera && !camera->enabled())
+    camera->set_enabled(true);
   if (ModuleFX* fx = moduleFX(); fx && !audioFX_Accept.empty())
     fx->Play_SFX(audioFX_Accept[host().random.Range(0, static_cast<int>(audioFX_Accept.size()))],
                  0.75f, false);

@@ -19,6 +19,7 @@ class AudioClip;
 
 namespace Morvik {
 
+class CameraController;
 class GameManager;
 class ModuleFX;
 
@@ -70,6 +71,7 @@ class RewardManager : public RewardGiver {
   int EDITOR_USE_RewardID = -1;
 
   GameManager* gameManager();
+  CameraController* cameraController();
   ModuleFX* moduleFX();
 
  protected:
@@ -105,6 +107,7 @@ class RewardManager : public RewardGiver {
   void SetPanelShown(bool shown);
 
   engine::Ref<GameManager> m_gameManager;
+  engine::Ref<CameraController> m_cameraController;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::TimerId randomiser_ = 0;
   RewardType shown_type_ = RewardType::Custom;  // of the reward being shown

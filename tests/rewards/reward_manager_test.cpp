@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraController.h"
 #include "progress/AchievementManager.h"
 #include "rewards/Reward.h"
 #include "rewards/RewardManager.h"
@@ -70,7 +71,12 @@ TEST_F(RewardPanel, SpinsThenRevealsCreditsAtOnceAndClosesOnCollect) {
   // The digits stop once the prize is shown.
   g.run("wait 0.5\n");
   EXPECT_EQ(rm.RewardValueText->text, "Claim 40 Cash");
+  // A scene may stop the camera while the panel is open; collecting lets it move again.
+  Morvik::CameraController* camera = Morvik::CameraController::Instance.get();
+  ASSERT_NE(camera, nullptr);
+  camera->set_enabled(false);
   ASSERT_TRUE(g.collect());
+  EXPECT_TRUE(camera->enabled());
   EXPECT_FALSE(g.panel_open());
   EXPECT_EQ(rm.RewardPanelMain->alpha, 0);
   EXPECT_EQ(g.cash(), before + 40) << "collecting credits nothing more";
