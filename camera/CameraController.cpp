@@ -457,7 +457,7 @@ void CameraController::Glide() {
 const engine::TypeInfo& CameraController::static_type() {
   using C = CameraController;
   static const engine::TypeInfo t =
-      engine::TypeBuilder<C>("CameraController", &engine::Component::static_type())
+      engine::TypeBuilder<C>("CameraController", &ViewFocus::static_type())
           .field("Camera_Profile", &C::Camera_Profile)
           .field("Camera_ToUse", &C::Camera_ToUse)
           .field("UI_Camera", &C::UI_Camera)

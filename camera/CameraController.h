@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/CameraProfile.h"
+#include "core/ViewFocus.h"
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/handle.h"
@@ -18,7 +19,7 @@ class Object;
 
 namespace Morvik {
 
-class CameraController : public engine::Component {
+class CameraController : public ViewFocus {
  public:
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
@@ -54,7 +55,7 @@ class CameraController : public engine::Component {
 
   // Glides the camera until the object stands in the middle of the view, unless it is well in
   // view already; the player's own panning takes over at once.
-  void Show_Object(engine::Object* target);
+  void Show_Object(engine::Object* target) override;
   bool IsShowing() const { return glide_; }
 
   // The pinch's change from two touches: the shrinking of their distance in whole pixels, over 10.

@@ -71,6 +71,7 @@ void GameManager::on_start() {
 
 engine::Routine GameManager::StartDelay() {
   while (!hasLoadedAllScenes) co_await engine::next_frame();
+  ShowArrival();
   Start_WelcomeRewards();
   OnStart.invoke();
   HasLoaded = true;
@@ -113,8 +114,28 @@ void GameManager::UnSubscribe() {
   }
 }
 
-void GameManager::FadeIn() {}
-void GameManager::FadeOut() {}
+ScreenFader* GameManager::sceneFader() {
+  if (!m_sceneFader) m_sceneFader.reset(world().find_component<ScreenFader>());
+  return m_sceneFader.get();
+}
+
+ViewFocus* GameManager::viewFocus() {
+  if (!m_viewFocus) m_viewFocus.reset(world().find_component<ViewFocus>());
+  return m_viewFocus.get();
+}
+
+void GameManager::FadeIn() {
+  if (ScreenFader* fader = sceneFader()) fader->FadeAndLoadLevel({0, 0, 0, 1}, true, true);
+}
+
+void GameManager::FadeOut() {
+  if (ScreenFader* fader = sceneFader()) fader->FadeAndLoadLevel({0, 0, 0, 1}, false, false);
+}
+
+void GameManager::Show_Object(engine::Object* target) {
+  if (ViewFocus* view = viewFocus()) view->Show_Object(target);
+}
+
 MainMenu* GameManager::uiManager() {
   if (!m_uiManager)
     world().for_each<MainMenu>([this](MainMenu& m) {
@@ -269,6 +290,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("ResetHourlyDailyOnLevelUp", &GM::ResetHourlyDailyOnLevelUp)
           .field("ResetHourlyDailyOnResetAll", &GM::ResetHourlyDailyOnResetAll)
           .field("JustLevelUp_SaveName", &GM::JustLevelUp_SaveName)
+          .field("LevelArrival_SaveName", &GM::LevelArrival_SaveName)
           .field("HourlyTimer_SaveName", &GM::HourlyTimer_SaveName)
           .field("HourlyYear_SaveName", &GM::HourlyYear_SaveName)
           .field("HourlyMonth_SaveName", &GM::HourlyMonth_SaveName)
@@ -288,6 +310,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .event("OnStart", &GM::OnStart)
           .event("OnGiveReward", &GM::OnGiveReward)
           .event("OnLevelUp", &GM::OnLevelUp)
+          .event("OnLevelUpDone", &GM::OnLevelUpDone)
           .event("OnLoad", &GM::OnLoad)
           .event("OnSave", &GM::OnSave)
           .event("OnResetAll", &GM::OnResetAll)
@@ -309,6 +332,8 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("tab_Strings", &GM::tab_Strings)
           .method("FadeIn", &GM::FadeIn)
           .method("FadeOut", &GM::FadeOut)
+          .method("Show_Object", &GM::Show_Object)
+          .method("ReloadScene", &GM::ReloadScene)
           .method("Start_WelcomeRewards", &GM::Start_WelcomeRewards)
           .method("DisplayIdleCollected", &GM::DisplayIdleCollected)
           .method("GiveDailyReward", &GM::GiveDailyReward)

@@ -14,6 +14,8 @@
 #include "core/NumberFormat.h"
 #include "core/OwnedProfile.h"
 #include "core/RewardGiver.h"
+#include "core/ScreenFader.h"
+#include "core/ViewFocus.h"
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/curve.h"
@@ -110,6 +112,8 @@ class GameManager : public engine::Component {
   bool ResetHourlyDailyOnLevelUp = false;
   bool ResetHourlyDailyOnResetAll = true;
   std::string JustLevelUp_SaveName = "HasJustLeveledUp";
+  // The level a reload after a level-up arrived at, until its start has shown what it opened.
+  std::string LevelArrival_SaveName = "Level_Arrival";
   std::string HourlyTimer_SaveName = "Hourly_Timer";
   std::string HourlyYear_SaveName = "LastPlayed_Year";
   std::string HourlyMonth_SaveName = "LastPlayed_Month";
@@ -126,6 +130,9 @@ class GameManager : public engine::Component {
   std::string DailyMinutes_SaveName = "LastOpened_Minutes";
   std::string DailySeconds_SaveName = "LastOpened_Seconds";
   engine::Event OnAwake, OnStart, OnGiveReward, OnLevelUp, OnLoad, OnSave, OnResetAll;
+  // Invoked once StartLevelUp has raised the level (with the level-up reward: when it is
+  // collected), where the scene hangs what shows the new level.
+  engine::Event OnLevelUpDone;
   // The registries: upgrades (UpgradeModule) and businesses (BusinessModule), known here by what
   // the game manager asks of them; Modules holds the other managers with saved state.
   std::vector<engine::Ref<GameModule>> GlobalUpgrades;
@@ -229,6 +236,16 @@ class GameManager : public engine::Component {
   // away: fills IdleLedger (largest first) and returns their sum.
   double IdleEarnings(int32_t seconds);
 
+  // The scene's fader and camera, found among its components (cached while they live).
+  ScreenFader* sceneFader();
+  ViewFocus* viewFocus();
+  // Asks the camera to bring a scene object into view; nothing without a camera.
+  virtual void Show_Object(engine::Object* target);
+  // Loads the main scene anew, so that the scenes of the level reached are added: first stores
+  // what the reload would lose (the currencies and the level's values), marks the arrival at the
+  // level for the camera and flushes. Bound with the scene (after a level-up's fade-out).
+  virtual void ReloadScene();
+
   // The record of `currency` by name, or null.
   GameCurrency* FindCurrency(const Profile::Currencys* currency) const;
   // required(L): the amount to collect at the current level.
@@ -237,6 +254,10 @@ class GameManager : public engine::Component {
  private:
   engine::Ref<MainMenu> m_uiManager;
   engine::Routine StartDelay();
+  // After a reload that followed a level-up: shows the object the level names to the camera.
+  void ShowArrival();
+  engine::Ref<ScreenFader> m_sceneFader;
+  engine::Ref<ViewFocus> m_viewFocus;
   engine::Routine AsyncSceneLoader();
   void TimeReset();
   // Calls `op` of every registered business, then upgrade, then other module, in list order.

@@ -138,6 +138,7 @@ void GameManager::StartLevelUp() {
     if (store->has(ProgressBar_SaveName)) store->delete_key(ProgressBar_SaveName);
   }
   ResetLevelUI();
+  OnLevelUpDone.invoke();
 }
 
 void GameManager::ResetLevelUI() {
@@ -150,6 +151,40 @@ void GameManager::ResetLevelUI() {
   if (engine::Object* button = world().find_object("LevelUpButton");
       button && button->activeInHierarchy())
     button->SetActive(false);
+}
+
+void GameManager::ReloadScene() {
+  // Whatever a player earned since the last save is stored before the scene goes; what the
+  // level-up kept or cleared of the businesses and upgrades stays as LevelUpSave left it.
+  engine::KeyValueStore* store = host().store.get();
+  if (store && useSaveLoad) {
+    for (const auto& rec : Currency)
+      if (rec) StoredNumber::write(*store, rec->Currency_SaveName, rec->Amount);
+    store->set_float(Level_SaveName, Level);
+    StoredNumber::write(*store, AmountCollected_Total__SaveName, TotalAmountCollected);
+    StoredNumber::write(*store, AmountCollected_SaveName, LevelAmountCollected);
+    store->set_int(LevelArrival_SaveName, static_cast<int>(Level));
+    store->flush();
+  }
+  world().load_scene(world().active_scene());
+}
+
+void GameManager::ShowArrival() {
+  engine::KeyValueStore* store = host().store.get();
+  if (!store || !store->has(LevelArrival_SaveName)) return;
+  const int32_t arrived = store->get_int(LevelArrival_SaveName, -1);
+  store->delete_key(LevelArrival_SaveName);
+  // Only the level's own entry names what it opened; a level past the table opens nothing new.
+  if (arrived != static_cast<int32_t>(Level) || arrived < 0 ||
+      static_cast<size_t>(arrived) >= ScenesToLoadAtLevel.size())
+    return;
+  const std::string& name = ScenesToLoadAtLevel[static_cast<size_t>(arrived)].ShowOnArrival;
+  if (name.empty()) return;
+  if (engine::Object* target = world().find_object(name))
+    Show_Object(target);
+  else
+    host().log.error("GameManager:  -Level " + std::to_string(arrived) + " shows '" + name +
+                     "' on arrival, but no scene object has that name");
 }
 
 }  // namespace Morvik

@@ -8,6 +8,7 @@ namespace Morvik {
 const engine::TypeInfo& LevelScenes::static_type() {
   static const engine::TypeInfo t = engine::TypeBuilder<LevelScenes>("LevelScenes")
                                         .field("ScenesToLoad", &LevelScenes::ScenesToLoad)
+                                        .field("ShowOnArrival", &LevelScenes::ShowOnArrival)
                                         .build();
   return t;
 }

@@ -4,6 +4,8 @@
 #include "core/Currency.h"
 #include "core/GameManager.h"
 #include "core/MainMenu.h"
+#include "core/ScreenFader.h"
+#include "core/ViewFocus.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
 #include "platform/reflect.h"
@@ -33,6 +35,8 @@ void register_core_types() {
   auto& r = engine::TypeRegistry::instance();
   r.add(GameModule::static_type());
   r.add(MainMenu::static_type());
+  r.add(ScreenFader::static_type());
+  r.add(ViewFocus::static_type());
   r.add(GameManager::static_type());
   r.add(Profile::OwnedProfile::static_type());
   r.add(CurrencyPanelPrefab::static_type());

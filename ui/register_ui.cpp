@@ -2,6 +2,7 @@
 #include "ui/register_ui.h"
 
 #include "platform/reflect.h"
+#include "ui/SceneFader.h"
 #include "ui/UIManager.h"
 
 namespace Morvik {
@@ -10,6 +11,7 @@ void register_ui_types() {
   auto& r = engine::TypeRegistry::instance();
   r.add(UIManager::static_type());
   r.add(UIPanel::static_type());
+  r.add(SceneFader::static_type());
 }
 
 }  // namespace Morvik
