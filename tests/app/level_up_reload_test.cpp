@@ -1,5 +1,6 @@
-// The shipped zoo's level-up: the screen fades out, the main scene loads anew with the new level's
-// scenes, fades in, and the camera goes to what the level opened; nothing earned is lost.
+// The shipped zoo's level-up: once its reward is collected the screen fades out, the main scene
+// loads anew with the new level's scenes, fades in, and the camera goes to what the level opened;
+// nothing earned is lost.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -45,7 +46,9 @@ TEST(LevelUpReload, TheNewLevelsEnclosuresAppearAndTheCameraGoesToThem) {
       "call GameManager.UpdateProgressUI\n");
   EXPECT_EQ(zoo.find("Fox"), nullptr) << "level 1 has no second animal chain";
   const engine::Ref<engine::Object> coverBefore(zoo.find("Cover"));
-  zoo.run("click GameManager.LevelUpButton\nwait 0.5\n");
+  zoo.run("click GameManager.LevelUpButton\nwait 3\n");
+  EXPECT_FALSE(zoo.find("Cover")->activeSelf()) << "the level-up reward shows first";
+  zoo.run("click RewardManager.CollectButton\nwait 0.5\n");
   ASSERT_NE(zoo.find("Cover"), nullptr);
   EXPECT_TRUE(zoo.find("Cover")->activeSelf()) << "the screen is covered while it fades out";
   EXPECT_EQ(zoo.find("Fox"), nullptr) << "nothing reloads before the fade-out ends";
