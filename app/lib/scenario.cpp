@@ -620,6 +620,7 @@ int Scenario::run(std::istream& in) {
   std::string line;
   while (std::getline(in, line)) {
     if (!run_line(line)) break;
+    out_.flush();  // a reader at the other end of a pipe sees each line as it is done
     if (const std::string* why = session_.data_failure()) {
       out_ << "error: " << line << ": " << *why << "\n";
       status_ = 2;
