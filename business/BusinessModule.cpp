@@ -263,6 +263,8 @@ void BusinessModule::UpgradeBusiness() {
       IsOwned = true;
       ++OwnedTotal;
       SSS();
+      // The camera goes to the plot that the purchase opened.
+      if (engine::Object* plot = openedPlot_.get()) gm->Show_Object(plot);
       if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
       gm->Save();
       CanUpdateTimePerTurnProgress = true;
@@ -517,9 +519,10 @@ void BusinessModule::SSS() {
     host().log.error("BusinessModule:  -'" + object().name() + "' cannot open '" +
                      std::string(opening->opened) + "': no scene object has that name");
   engine::Object* tagged = world().find_with_tag(opening->tag);
-  if (engine::Object* child = tagged ? tagged->first_child() : nullptr)
+  if (engine::Object* child = tagged ? tagged->first_child() : nullptr) {
     child->SetActive(shown);
-  else
+    openedPlot_.reset(child);
+  } else
     host().log.error("BusinessModule:  -'" + object().name() + "' cannot open the object tagged '" +
                      std::string(opening->tag) + "': no active object with that tag has a child");
 }

@@ -167,6 +167,7 @@ class BusinessModule : public GameModule {
   void ShowUnusable();
 
   engine::Ref<ModuleFX> m_moduleFX;
+  engine::Ref<engine::Object> openedPlot_;  // the plot SSS last opened in the world
   engine::Ref<ModuleModel> m_moduleModel;
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<StatsReceiver> m_statsManager;

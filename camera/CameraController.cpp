@@ -435,8 +435,11 @@ void CameraController::Show_Object(engine::Object* target) {
 }
 
 bool CameraController::PlayerMoves() const {
+  // A tap, or the press that bought what is shown, is not a move; a drag that moves, a pinch
+  // or a pan key is.
   const engine::Input& in = host().input;
-  return in.touchCount() > 0 || dragging_ ||
+  const engine::Vec2 moved = in.touchCount() > 0 ? in.GetTouch(0).deltaPosition : in.mouseDelta;
+  return in.touchCount() > 1 || (dragging_ && (moved.x != 0 || moved.y != 0)) ||
          in.GetAxis(Camera_Profile->ForwardBackwardInputName) != 0 ||
          in.GetAxis(Camera_Profile->LeftRightInputName) != 0;
 }

@@ -79,4 +79,22 @@ TEST(LevelUpReload, TheNewLevelsEnclosuresAppearAndTheCameraGoesToThem) {
   EXPECT_FALSE(Morvik::CameraController::Instance->IsShowing());
 }
 
+TEST(LevelUpReload, APurchaseShowsThePlotItOpened) {
+  Zoo zoo;
+  zoo.run("wait 2\nset GameManager.Currency[0].Amount = 1000\n");
+  auto* camera = Morvik::CameraController::Instance.get();
+  ASSERT_NE(camera, nullptr);
+  engine::Camera* cam = camera->Camera_ToUse.get();
+  cam->object().transform.position = {20, 42, 20};  // looking far from the first enclosures
+  zoo.run("frames 1\nclick TIGER:BusinessModule.PurchaseButton\n");
+  EXPECT_TRUE(camera->IsShowing());
+  zoo.run("wait 1.5\n");
+  const engine::Vec3 s = cam->WorldToScreenPoint(zoo.find("WOLF")->world_position());
+  EXPECT_NEAR(s.x, cam->pixelWidth() / 2.f, 2);
+  EXPECT_NEAR(s.y, cam->pixelHeight() / 2.f, 2);
+  // The next purchase opens a plot already well in view: the camera stays.
+  zoo.run("click WOLF:BusinessModule.PurchaseButton\n");
+  EXPECT_FALSE(camera->IsShowing());
+}
+
 }  // namespace

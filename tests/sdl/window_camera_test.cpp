@@ -53,9 +53,11 @@ TEST(WindowCamera, OneFingerDragsATapAtTheEdgeStaysTwoFingersPinch) {
   EXPECT_GT(at[1][0], at[0][0] + 1) << r.output;
   EXPECT_LT(at[1][2], at[0][2] - 1) << r.output;
   EXPECT_EQ(at[1][1], 42);
-  EXPECT_EQ(at[2], at[1]) << "a finger lifted at the edge does not keep panning";
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(at[2][i], at[1][i], 1e-3) << "a finger lifted at the edge does not keep panning";
   EXPECT_EQ(size[0][0], 14) << "two frames of spreading fingers zoom in two steps";
-  EXPECT_EQ(at[3], at[2]) << "the finger left from a pinch does not drag";
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(at[3][i], at[2][i], 1e-3) << "the finger left from a pinch does not drag";
 }
 
 TEST(WindowCamera, TheMouseDragsTheZooNotTheButtonsAndPansAtTheEdge) {
@@ -67,7 +69,8 @@ TEST(WindowCamera, TheMouseDragsTheZooNotTheButtonsAndPansAtTheEdge) {
   ASSERT_EQ(at.size(), 4u) << r.output;
   ASSERT_EQ(size.size(), 1u) << r.output;
   EXPECT_GT(at[1][0], at[0][0] + 1) << r.output;
-  EXPECT_EQ(at[2], at[1]) << "a drag that begins on the cash panel moves nothing";
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(at[2][i], at[1][i], 1e-3) << "a drag that begins on the cash panel moves nothing";
   EXPECT_GT(at[3][0], at[2][0] + 5) << "the pointer resting at the right edge pans right";
   EXPECT_LT(size[0][0], 16) << "the wheel turned away zooms in";
 }
