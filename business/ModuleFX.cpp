@@ -34,6 +34,7 @@ void ModuleFX::Play_CoinFX(const std::string& Currency_Icon, const std::string& 
   engine::Animator* animator = AnimationController.get();
   engine::Image* coin = CoinIcon_Root.get();
   if (!animator || !coin || Currency_Icon.empty()) return;
+  if (host().display.reducedMotion) return;  // no coin bursts: the amount shows at once
   if (coin->sprite != Currency_Icon) coin->sprite = Currency_Icon;
   if (!animator->IsInTransition(animationName)) animator->SetTrigger(animationName);
 }

@@ -75,6 +75,7 @@ bool takes_pointer(const UiDrawItem& it) {
 
 void UiLayout::update(World& world, const Screen& screen) {
   items_.clear();
+  world_ = &world;
   const float W = static_cast<float>(std::max(screen.width, 1));
   const float H = static_cast<float>(std::max(screen.height, 1));
   width_ = W;
@@ -133,27 +134,29 @@ void UiLayout::update(World& world, const Screen& screen) {
     Object& o = r.canvas->object();
     float alpha = 1;
     bool blocked = false, interactable = true;
+    bool hidden = false;
     if (PanelGroup* g = scan(o).group) {
       alpha = g->alpha;
       blocked = !g->blocksRaycasts;
       interactable = g->interactable;
-      if (alpha <= 0.001f) continue;
+      hidden = alpha <= 0.001f;
     }
     for (auto& c : o.components()) {
       auto* w = as<Widget>(c.get());
       if (!w || !c->alive()) continue;
       w->screen_rect = r.px;
       w->screen_scale = r.scale;
-      if (!w->enabled()) continue;
+      if (!w->enabled() || hidden) continue;
       w->draw_order = static_cast<int>(items_.size());
       items_.push_back({w, alpha, blocked, interactable, r.canvas});
     }
-    for (Object* ch : o.children()) walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas);
+    for (Object* ch : o.children())
+      walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas, hidden);
   }
 }
 
 void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-                    bool interactable, const Canvas* canvas) {
+                    bool interactable, const Canvas* canvas, bool hidden) {
   if (!o->alive() || !o->activeInHierarchy()) return;
   const Scan sc = scan(*o);
   if (sc.canvas && (sc.canvas->follow || cards_.count(sc.canvas->life())))
@@ -170,12 +173,13 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
   }
   if (PanelGroup* g = sc.group; g && g->enabled()) {
     alpha *= g->alpha;
-    if (g->alpha <= 0.001f) return;
+    if (g->alpha <= 0.001f) hidden = true;
     if (!g->blocksRaycasts) blocked = true;
     if (!g->interactable) interactable = false;
   }
   if (!sc.first) {
-    for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas);
+    for (Object* ch : o->children())
+      walk(ch, r, scale, alpha, blocked, interactable, canvas, hidden);
     return;
   }
   for (auto& c : o->components()) {
@@ -183,11 +187,11 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
     if (!w || !c->alive()) continue;
     w->screen_rect = r;
     w->screen_scale = scale;
-    if (!w->enabled()) continue;
+    if (!w->enabled() || hidden) continue;
     w->draw_order = static_cast<int>(items_.size());
     items_.push_back({w, alpha, blocked, interactable, canvas});
   }
-  for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas);
+  for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas, hidden);
 }
 
 Widget* UiLayout::hit_test(Vec2 point) const {

@@ -60,6 +60,8 @@ class UiLayout {
   float scale() const { return scale_; }
   float screen_width() const { return width_; }
   float screen_height() const { return height_; }
+  // The world last laid out.
+  const World* world() const { return world_; }
 
   // The topmost visible widget under a point (pixels, origin top-left) that takes the pointer:
   // a label, image or control with raycastTarget set and no pass-through panel group above it.
@@ -67,13 +69,16 @@ class UiLayout {
   Widget* hit_test(Vec2 point) const;
 
  private:
+  // Widgets under a hidden panel group get their place (so that what opens later is ready to
+  // draw) but are not drawn.
   void walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-            bool interactable, const Canvas* canvas);
+            bool interactable, const Canvas* canvas, bool hidden = false);
 
   std::vector<UiDrawItem> items_;
   std::set<std::shared_ptr<Life>> cards_;  // canvases that have followed an object
   float scale_ = 1;
   float width_ = 1, height_ = 1;
+  const World* world_ = nullptr;
 };
 
 // Turns one pointer (the mouse, or the first finger) into widget events: hover enter and exit,

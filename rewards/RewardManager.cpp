@@ -215,12 +215,16 @@ engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool I
         "the spin changes every 0.125 s");
     interval = 0.125f;
   }
-  RandomiseAll();
-  cancel(randomiser_);
-  randomiser_ = repeat(interval, interval, [this] { RandomiseAll(); });
-  co_await Yielders::Get(SpinTime * SpinMulti);
   cancel(randomiser_);
   randomiser_ = 0;
+  // With reduced motion the prize shows at once, without the spin.
+  if (!host().display.reducedMotion) {
+    RandomiseAll();
+    randomiser_ = repeat(interval, interval, [this] { RandomiseAll(); });
+    co_await Yielders::Get(SpinTime * SpinMulti);
+    cancel(randomiser_);
+    randomiser_ = 0;
+  }
   Reset();
   Subscribe(reward);
   if (CollectButton) CollectButton->interactable = true;

@@ -58,7 +58,17 @@ class WindowApp {
 
  private:
   void ensure_audio();
+  // One frame as a script or a timed run has it: events, the world's step, the picture.
   void frame(float dt, const std::string& capture = {});
+  // Events, pointer and the world's step, with no picture.
+  void update(float dt);
+  void draw(float dt, const std::string& capture = {});
+  // The player's loop: the world keeps time while the picture is drawn only as often as the
+  // settings and the window's state ask (see run_paced).
+  void run_paced();
+  // A hash of what the window would show: every laid-out widget's place and state, the camera and
+  // the place of every object of the world.
+  uint64_t view_signature();
   bool script_command(const std::string& cmd, const std::string& rest);
   // Input queued as the window's own events, read by the next frame.
   bool input_command(const std::string& cmd, const std::string& rest);
@@ -78,6 +88,10 @@ class WindowApp {
   bool audio_warned_ = false;
   bool sounds_warned_ = false;
   bool script_error_ = false;
+  engine::sdl::FrameEvents events_;  // of the last update
+  double update_ms_now_ = 0, ui_ms_now_ = 0;
+  size_t drawn_ = 0;
+  double slowest_work_ms_ = 0;  // update and widget work of the slowest frame, scripts included
   bool focused_ = true;
   bool quit_ = false;
   Clock::time_point last_;
@@ -120,8 +134,15 @@ void WindowApp::ensure_audio() {
 
 void WindowApp::frame(float dt, const std::string& capture) {
   auto t0 = Clock::now();
+  update(dt);
+  draw(dt, capture);
+  if (args_.stats) frame_ms_.push_back(ms_since(t0));
+}
+
+void WindowApp::update(float dt) {
   engine::Host& h = session_->host();
-  engine::sdl::FrameEvents ev = win_.poll(h.input);
+  events_ = win_.poll(h.input);
+  const engine::sdl::FrameEvents& ev = events_;
   if (ev.focus_changed && ev.has_focus != focused_) {
     focused_ = ev.has_focus;
     session_->focus(focused_);
@@ -141,21 +162,25 @@ void WindowApp::frame(float dt, const std::string& capture) {
   if (ev.pointer.empty())
     pointer_.update(layout_, win_.pointer_pos(), win_.pointer_down(), present, cancel);
   h.input.pointerOverUI = pointer_.over_ui();
-  double ui = ms_since(tu);
+  ui_ms_now_ = ms_since(tu);
 
   auto ts = Clock::now();
   session_->frame(dt);
-  double update = ms_since(ts);
+  update_ms_now_ = ms_since(ts);
   ensure_audio();  // a restart builds a new host
   h.audio->end_frame(h.mixer);
   if (h.app.quit_requested) quit_ = true;
+}
 
+void WindowApp::draw(float dt, const std::string& capture) {
+  engine::Host& h = session_->host();
+  const int w = win_.drawable_width(), hgt = win_.drawable_height();
   renderer_.draw(session_->world(), w, hgt);
-  tu = Clock::now();
+  auto tu = Clock::now();
   layout_.update(session_->world(), h.screen);
   painter_.begin(layout_, w, hgt, dt);
   painter_.paint(layout_, &pointer_);
-  ui += ms_since(tu);
+  double ui = ui_ms_now_ + ms_since(tu);
   painter_.render();
 
   if (!capture.empty()) {
@@ -169,10 +194,130 @@ void WindowApp::frame(float dt, const std::string& capture) {
       std::fprintf(stderr, "menagerie: screenshot %s (%dx%d)\n", capture.c_str(), cw, ch);
   }
   win_.swap();
+  ++drawn_;
   if (args_.stats) {
-    frame_ms_.push_back(ms_since(t0));
-    update_ms_.push_back(update);
+    update_ms_.push_back(update_ms_now_);
     ui_ms_.push_back(ui);
+    slowest_work_ms_ = std::max(slowest_work_ms_, update_ms_now_ + ui);
+  }
+}
+
+namespace {
+
+// FNV-1a over the bytes of the values added.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void add(const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+};
+
+}  // namespace
+
+uint64_t WindowApp::view_signature() {
+  engine::World& world = session_->world();
+  layout_.update(world, session_->host().screen);
+  Fnv f;
+  for (const engine::UiDrawItem& it : layout_.items()) {
+    const engine::Widget* w = it.widget;
+    f.add(w);
+    f.add(w->screen_rect);
+    f.add(it.alpha);
+    f.add(w->hovered);
+    f.add(w->pressed);
+    if (auto* t = dynamic_cast<const engine::Text*>(w)) {
+      f.add(t->revision);
+    } else if (auto* i = dynamic_cast<const engine::Image*>(w)) {
+      f.add(i->fillAmount());
+      f.add(i->color);
+      f.add(std::hash<std::string>()(i->sprite));
+    } else if (auto* sl = dynamic_cast<const engine::Slider*>(w)) {
+      f.add(sl->normalizedValue());
+      f.add(sl->clickable());
+    } else if (auto* tg = dynamic_cast<const engine::Toggle*>(w)) {
+      f.add(tg->isOn());
+      f.add(tg->clickable());
+    } else if (auto* d = dynamic_cast<const engine::Dropdown*>(w)) {
+      f.add(d->value());
+    } else if (auto* b = dynamic_cast<const engine::Selectable*>(w)) {
+      f.add(b->clickable());
+    }
+  }
+  f.add(pointer_.open_dropdown());
+  f.add(pointer_.hovered_option());
+  if (const engine::Camera* cam = engine::Camera::main(world)) {
+    f.add(cam->orthographicSize);
+    f.add(cam->fieldOfView);
+  }
+  for (const auto& o : world.objects()) {
+    if (!o || !o->alive()) continue;
+    f.add(o->activeInHierarchy());
+    f.add(o->transform);
+  }
+  return f.h;
+}
+
+// How often the picture is drawn:
+// - while the player is at it (input in the last half second): at the frame-rate cap;
+// - otherwise when what the window shows changed, at the cap but at most 30 times a second (an
+//   idle zoo's progress bars move every frame, and a software renderer pays for each), or at most
+//   twice a second in low-power mode; the world is stepped at the cap (ten times a second in low
+//   power);
+// - unfocused: on a change at most every three seconds, the world stepped four times a second;
+// - hidden or minimised: never, the world stepped four times a second.
+// An unlimited cap draws every pass, as fast as the display allows.
+void WindowApp::run_paced() {
+  using Seconds = std::chrono::duration<double>;
+  constexpr double kIdleGap = 1.0 / 30;
+  auto last = Clock::now();
+  auto last_draw = last - std::chrono::hours(1);
+  auto last_input = last;
+  uint64_t drawn_signature = 0;
+  bool force = true;
+  while (!quit_ && !session_->data_failure()) {
+    const auto now = Clock::now();
+    double left = std::min(Seconds(now - last).count(), 1.0);
+    last = now;
+    // Game time keeps up with the clock in steps of at most a tenth of a second.
+    bool input = false, exposed = false;
+    do {
+      const double step = std::min(left, 0.1);
+      update(static_cast<float>(step));
+      input = input || events_.input || !events_.pointer.empty();
+      exposed = exposed || events_.exposed;
+      left -= step;
+    } while (left > 1e-6 && !quit_);
+    if (input) last_input = now;
+    if (exposed) force = true;
+
+    const engine::DisplayPrefs& d = session_->host().display;
+    const double cap_gap = d.frameRateCap > 0 ? 1.0 / d.frameRateCap : 0;
+    const bool busy = Seconds(now - last_input).count() < 0.5;
+    const bool shown = win_.shown();
+    double gap = cap_gap, tick = cap_gap;
+    bool on_change = !busy && d.frameRateCap > 0;
+    if (on_change) gap = std::max(gap, kIdleGap);
+    if (!shown || !focused_) {
+      gap = 3;
+      tick = 0.25;
+      on_change = true;
+    } else if (d.lowPower && !busy) {
+      gap = 0.5;
+      tick = 0.1;
+    }
+    if (shown && Seconds(now - last_draw).count() >= gap) {
+      const uint64_t sig = on_change ? view_signature() : 0;
+      if (force || !on_change || sig != drawn_signature) {
+        draw(static_cast<float>(std::min(Seconds(now - last_draw).count(), 0.1)));
+        drawn_signature = on_change ? sig : view_signature();
+        last_draw = now;
+        force = false;
+      }
+    }
+    const double spent = Seconds(Clock::now() - now).count();
+    if (tick > spent) win_.wait(tick - spent);
   }
 }
 
@@ -312,6 +457,7 @@ void WindowApp::print_stats() const {
         return percentile(s, 0.5);
       }(),
       static_cast<double>(ru.ru_maxrss) / 1024.0);
+  std::printf("slowest frame's update+widgets, script included: %.3f ms\n", slowest_work_ms_);
 }
 
 int WindowApp::run() {
@@ -379,13 +525,8 @@ int WindowApp::run() {
     for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
       frame(1.f / 60, i == frames - 1 ? args_.screenshot : std::string());
   } else {
-    last_ = Clock::now();
-    while (!quit_ && !session_->data_failure()) {
-      auto now = Clock::now();
-      float dt = std::chrono::duration<float>(now - last_).count();
-      last_ = now;
-      frame(std::clamp(dt, 0.f, 0.1f));
-    }
+    drawn_ = 0;
+    run_paced();
   }
   if (const std::string* why = session_->data_failure()) {
     std::fprintf(stderr, "menagerie: %s\n", why->c_str());

@@ -19,6 +19,7 @@
 #include "platform/sdl/png_io.h"
 #include "platform/ui_layout.h"
 #include "platform/widgets.h"
+#include "platform/world.h"
 
 namespace engine::sdl {
 
@@ -442,6 +443,12 @@ void WidgetPainter::begin(const UiLayout& layout, int width, int height, float d
   for (const UiDrawItem& it : layout.items())
     if (auto* t = as<Text>(it.widget); t && !t->text_is_none && !t->text.empty())
       wanted_.insert({t->bold, bucket_of(t->fontSize * t->screen_scale)});
+  // Labels laid out but hidden (a closed menu) too, so that opening them rebuilds nothing.
+  if (const World* world = layout.world())
+    for (Component* c : world->components())
+      if (auto* t = as<Text>(c);
+          t && c->alive() && t->draw_order < 0 && t->screen_scale > 0 && !t->text.empty())
+        wanted_.insert({t->bold, bucket_of(t->fontSize * t->screen_scale)});
   bool missing =
       std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& k) { return !fonts_.count(k); });
   if (missing) rebuild_atlas();

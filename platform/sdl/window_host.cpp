@@ -105,6 +105,11 @@ void WindowHost::swap() {
   SDL_GL_SwapWindow(impl_->window);
 }
 
+void WindowHost::wait(double seconds) {
+  const int ms = static_cast<int>(std::clamp(seconds * 1000, 0.0, 1000.0));
+  if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
 namespace {
 
 std::string key_name(SDL_Keycode k) {
@@ -177,6 +182,7 @@ FrameEvents WindowHost::poll(Input& input) {
         break;
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        out.input = true;
         float px = 0, py = 0, dx = 0, dy = 0;
         impl_->to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), px, py);
         impl_->to_pixels(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel), dx,
@@ -191,6 +197,7 @@ FrameEvents WindowHost::poll(Input& input) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        out.input = true;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         float px = 0, py = 0;
         impl_->to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
@@ -214,18 +221,21 @@ FrameEvents WindowHost::poll(Input& input) {
         break;
       }
       case SDL_MOUSEWHEEL: {
+        out.input = true;
         float y = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
         input.scroll += y;
         break;
       }
       case SDL_KEYDOWN:
+        out.input = true;
         if (!e.key.repeat) input.press_key(key_name(e.key.keysym.sym));
         break;
       case SDL_KEYUP:
         input.release_key(key_name(e.key.keysym.sym));
         break;
       case SDL_FINGERDOWN: {
+        out.input = true;
         Vec2 pos{e.tfinger.x * W, (1 - e.tfinger.y) * H};
         int id = impl_->free_finger_id();
         impl_->fingers[e.tfinger.fingerId] = id;
@@ -247,6 +257,7 @@ FrameEvents WindowHost::poll(Input& input) {
       }
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        out.input = true;
         auto it = impl_->fingers.find(e.tfinger.fingerId);
         if (it == impl_->fingers.end()) break;
         Vec2 pos{e.tfinger.x * W, (1 - e.tfinger.y) * H};

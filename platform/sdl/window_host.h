@@ -33,6 +33,8 @@ struct FrameEvents {
   bool focus_changed = false;
   bool has_focus = true;
   std::vector<PointerSample> pointer;  // in order; empty when the pointer did not press or lift
+  bool input = false;                  // a key, button, wheel, touch or pointer move came
+  bool exposed = false;                // the window's content must be drawn again
 };
 
 class WindowHost {
@@ -48,6 +50,10 @@ class WindowHost {
   // Drains pending events into `input` (whose per-frame state it resets first).
   FrameEvents poll(Input& input);
   void swap();
+  // Sleeps until an event arrives or `seconds` pass.
+  void wait(double seconds);
+  // The window is on the screen: not hidden and not minimised.
+  bool shown() const { return shown_; }
 
   int drawable_width() const;
   int drawable_height() const;
@@ -90,6 +96,7 @@ class WindowHost {
   bool pointer_down_ = false;
   bool pointer_present_ = true;
   bool pointer_cancel_ = false;
+  bool shown_ = true;
 };
 
 }  // namespace engine::sdl

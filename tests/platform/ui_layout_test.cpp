@@ -75,6 +75,49 @@ TEST_F(UiLayoutTest, ScreenCanvasScalesUniformlyAndKeepsEdgeAnchors) {
   }
 }
 
+TEST_F(UiLayoutTest, TheInterfaceScaleAndAFittedCanvasKeepMenusReadableAndOnScreen) {
+  auto* hud = widget<engine::Image>(canvas(), "Hud", {16, 14, 100, 20});
+  engine::Object* menu = canvas("Menu");
+  menu->get_component<engine::Canvas>()->fitSize = {500, 600};
+  auto* window = widget<engine::Image>(menu, "Window", {0, 0, 500, 600});
+  struct Case {
+    int w, h;
+    float ui;
+    float hud_scale, menu_scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, 1, 1},             // the desktop: the menu as authored
+      {1280, 720, 1.5f, 1.5f, 1.152f},  // bigger, but never taller than the screen holds
+      {1280, 720, 0.75f, 0.75f, 0.75f},
+      {393, 851, 1, 393.f / 1280, 0.96f * 393 / 500},  // a phone: the menu fills its width
+      {393, 851, 1.5f, 1.5f * 393 / 1280, 0.96f * 393 / 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.ui));
+    host.display.uiScale = c.ui;
+    layout(c.w, c.h);
+    EXPECT_FLOAT_EQ(hud->screen_scale, c.hud_scale);
+    EXPECT_NEAR(window->screen_scale, c.menu_scale, 1e-5);
+    EXPECT_LE(window->screen_rect.h, static_cast<float>(c.h));
+    EXPECT_LE(window->screen_rect.w, static_cast<float>(c.w));
+  }
+}
+
+TEST_F(UiLayoutTest, WidgetsUnderAHiddenGroupArePlacedButNotDrawn) {
+  engine::Object* menu = canvas("Menu");
+  auto* group = menu->add_component<engine::PanelGroup>();
+  group->alpha = 0;
+  auto* label = widget<engine::Text>(menu, "Label", {10, 10, 100, 20});
+  label->text = "hidden";
+  layout(2560, 1440);
+  EXPECT_EQ(label->draw_order, -1);
+  EXPECT_EQ(label->screen_scale, 2) << "ready for the painter before it opens";
+  EXPECT_EQ(ui.hit_test({30, 30}), nullptr);
+  group->alpha = 1;
+  layout(2560, 1440);
+  EXPECT_GE(label->draw_order, 0);
+}
+
 TEST_F(UiLayoutTest, ChildrenAreRelativeToTheFirstWidgetOfTheirParent) {
   engine::Object* hud = canvas();
   auto* panel = widget<engine::Image>(hud, "Panel", {100, 50, 200, 100});

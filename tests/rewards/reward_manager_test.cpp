@@ -87,6 +87,19 @@ TEST_F(RewardPanel, SpinsThenRevealsCreditsAtOnceAndClosesOnCollect) {
 }
 
 // Which profile of the list is shown, by id, type and randomness.
+TEST_F(RewardPanel, ReducedMotionShowsThePrizeWithoutTheSpin) {
+  auto& rm = g.rm();
+  rm.HourlyRewardItems = {Make("A", 40)};
+  rm.host().display.reducedMotion = true;
+  const double before = g.cash();
+  rm.GiveReward(0, RewardType::Hourly);
+  g.run("frames 1\n");
+  ASSERT_NE(rm.RewardChosen, nullptr);
+  EXPECT_EQ(rm.RewardValueText->text, "Claim 40 Cash");
+  EXPECT_EQ(g.cash(), before + 40);
+  EXPECT_TRUE(g.collect());
+}
+
 TEST_F(RewardPanel, ChoosesByIdUnlessRandomOrALevelUp) {
   auto& rm = g.rm();
   std::vector<Reward*> list = {Make("P0", 1), Make("P1", 2), Make("P2", 3)};
