@@ -438,17 +438,20 @@ ImFont* WidgetPainter::font(bool bold, float px) {
 
 void WidgetPainter::begin(const UiLayout& layout, int width, int height, float dt) {
   if (!ready_) return;
+  min_text_scale_ = layout.scale();
   // Every label's size is rasterised before the frame that shows it; sizes that a label shrinks
   // to while fitting its box arrive through font() and follow a frame later.
   for (const UiDrawItem& it : layout.items())
     if (auto* t = as<Text>(it.widget); t && !t->text_is_none && !t->text.empty())
-      wanted_.insert({t->bold, bucket_of(t->fontSize * t->screen_scale)});
+      wanted_.insert({t->bold, bucket_of(std::max(t->fontSize * t->screen_scale,
+                                                  kMinTextPx * min_text_scale_))});
   // Labels laid out but hidden (a closed menu) too, so that opening them rebuilds nothing.
   if (const World* world = layout.world())
     for (Component* c : world->components())
       if (auto* t = as<Text>(c);
           t && c->alive() && t->draw_order < 0 && t->screen_scale > 0 && !t->text.empty())
-        wanted_.insert({t->bold, bucket_of(t->fontSize * t->screen_scale)});
+        wanted_.insert({t->bold, bucket_of(std::max(t->fontSize * t->screen_scale,
+                                                    kMinTextPx * min_text_scale_))});
   bool missing =
       std::any_of(wanted_.begin(), wanted_.end(), [&](const auto& k) { return !fonts_.count(k); });
   if (missing) rebuild_atlas();
@@ -636,7 +639,10 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
   auto* t = static_cast<Text*>(it.widget);
   if (t->text_is_none || t->text.empty()) return;
   const Rect& r = t->screen_rect;
-  float px = std::max(4.f, t->fontSize * t->screen_scale);
+  // No text smaller than 11 pixels on a 1280 x 720 screen at the player's scale of 100%: the
+  // floor follows the screen canvas's scale.
+  const float floor_px = kMinTextPx * min_text_scale_;
+  float px = std::max({4.f, t->fontSize * t->screen_scale, floor_px});
   const char* begin = t->text.c_str();
   const char* end = begin + t->text.size();
 
@@ -672,8 +678,8 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
       p = nl < end ? nl + 1 : end;
     }
     float total = static_cast<float>(lines.size()) * px;
-    if ((!too_wide && total <= r.h * 1.15f) || px <= 7) break;
-    px *= 0.88f;
+    if ((!too_wide && total <= r.h * 1.15f) || px <= std::max(7.f, floor_px)) break;
+    px = std::max(px * 0.88f, floor_px);
   }
   float line_h = px;
   float total = static_cast<float>(lines.size()) * line_h;

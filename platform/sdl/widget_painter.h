@@ -58,6 +58,8 @@ class WidgetPainter {
   void draw_text(ImDrawList& dl, const UiDrawItem& it);
   void draw_open_list(ImDrawList& dl, const UiLayout& layout, const PointerDispatch& pointer);
 
+  static constexpr float kMinTextPx = 11;
+  float min_text_scale_ = 1;  // the screen canvas's scale this frame
   std::vector<char> regular_, bold_;
   bool have_ttf_ = false;
   bool ready_ = false;
