@@ -1,4 +1,4 @@
-// The business figures, worked out again only when their inputs move.
+// The business figures, worked out again only when what they depend on moves.
 #include "business/BusinessEconomy.h"
 
 #include <bit>
@@ -6,98 +6,87 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
-#include "core/GameManager.h"
-#include "platform/curve.h"
-#include "platform/host.h"
 
 namespace Morvik {
 
 namespace {
 
-template <class T>
-uint64_t Bits(T v) {
-  if constexpr (sizeof(T) == 8) {
-    return std::bit_cast<uint64_t>(v);
-  } else if constexpr (sizeof(T) == 4) {
-    return std::bit_cast<uint32_t>(v);
-  } else {
-    static_assert(sizeof(T) == 1);
-    return std::bit_cast<uint8_t>(v);
-  }
+bool SameBits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
-
-template <class T>
-bool SameBits(T a, T b) {
-  return Bits(a) == Bits(b);
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 }  // namespace
 
-const BusinessEconomy::Figures& BusinessEconomy::get(const BusinessModule& business) {
-  const Profile::BusinessProfile* profile = business.Business_Profile;
-  if (!profile) {
-    valid_ = false;
-    const uint64_t serial = figures_.serial + 1;
-    figures_ = Figures{};
-    figures_.serial = serial;
-    return figures_;
+BusinessStanding BusinessStanding::Of(const BusinessModule& business) {
+  BusinessStanding s;
+  s.owned = business.OwnedTotal;
+  s.isOwned = business.IsOwned;
+  s.autoCollecting = business.IsAutoCollecting;
+  s.level = Calculator::Level();
+  s.speedTotal = Calculator::SpeedMultiTotal(business);
+  s.collectTotal = Calculator::CollectMultiTotal(business);
+  s.hasManagers = Calculator::ManagerLevels(business, s.managerLevels);
+  return s;
+}
+
+bool BusinessStanding::same(const BusinessStanding& o) const {
+  return owned == o.owned && isOwned == o.isOwned && hasManagers == o.hasManagers &&
+         autoCollecting == o.autoCollecting && SameBits(level, o.level) &&
+         SameBits(speedTotal, o.speedTotal) && SameBits(collectTotal, o.collectTotal) &&
+         SameBits(managerLevels, o.managerLevels);
+}
+
+BusinessFigures BusinessFigures::Of(const Profile::BusinessProfile& p, const BusinessStanding& s) {
+  BusinessFigures f;
+  f.price = s.isOwned ? Calculator::CashToUpgrade(p, s.level, s.owned)
+                      : Calculator::CashToPurchase(p, s.level);
+  f.payout = Calculator::CashToCollect(p, s.owned, s.collectTotal, s.hasManagers, s.managerLevels) *
+             static_cast<double>(s.collectTotal);
+  f.turnRate = Calculator::TurnRate(p, s.speedTotal);
+  return f;
+}
+
+double BusinessFigures::income(const BusinessStanding& s, double handDelay) const {
+  if (s.owned <= 0 || !(turnRate > 0)) return 0;
+  const double cycle = 1.0 / static_cast<double>(turnRate) + (s.autoCollecting ? 0 : handDelay);
+  return payout / cycle;
+}
+
+BusinessEconomy::ProfileInputs BusinessEconomy::ProfileInputs::Of(
+    const Profile::BusinessProfile* p) {
+  ProfileInputs in;
+  in.profile = p;
+  if (!p) return in;
+  in.curves = p->CurvesRevision();
+  in.useCurves = p->UseCurves;
+  if (!p->UseCurves) {
+    in.turnTime = p->Turn_Time;
+    in.purchaseCost = p->Purchase_Cost;
+    in.growthRate = p->Growth_Rate;
+    in.initialCollect = p->Initial_Collect;
+    in.productionRate = p->Production_Rate;
   }
-  if (!clock_) clock_ = &business.host().clock;
-  const Profile::BusinessProfile& p = *profile;
-  // The reads of the formulas' module versions (Calculator::Level, SpeedMultiTotal and
-  // CollectMultiTotal), with the game manager looked up once.
-  const GameManager* gm = GameManager::Instance.get();
-  const float globalSpeed = gm ? gm->GlobalSpeedM : 1;
-  const float globalCollect = gm ? gm->GlobalCollectM : 1;
-  float managerLevels = 0;
-  const bool hasManagers = Calculator::ManagerLevels(business, managerLevels);
+  return in;
+}
 
-  // Every frame of every business asks, and nearly always nothing moved: the inputs are compared
-  // first, in the order they most often differ, and kept only when one did.
-  const Inputs& in = inputs_;
-  const uint64_t curveEdits = engine::ValueCurve::edits();
-  const float level = gm ? gm->Level : 0.0f;
-  const float speedTotal = globalSpeed * business.Speed_Multiplier;
-  const float collectTotal = globalCollect * business.Collect_Multiplier;
-  const float dt = clock_->deltaTime;
-  // With curves the plain figures are kept at zero, so they need no look while curves stay on.
-  const bool same =
-      valid_ && in.owned == business.OwnedTotal && SameBits(in.managerLevels, managerLevels) &&
-      in.hasManagers == hasManagers && SameBits(in.speedTotal, speedTotal) &&
-      SameBits(in.collectTotal, collectTotal) && SameBits(in.level, level) &&
-      in.isOwned == business.IsOwned && SameBits(in.dt, dt) && in.profile == profile &&
-      in.useCurves == p.UseCurves && in.curveEdits == curveEdits &&
-      (p.UseCurves ||
-       (SameBits(in.purchaseCost, p.Purchase_Cost) && SameBits(in.growthRate, p.Growth_Rate) &&
-        SameBits(in.initialCollect, p.Initial_Collect) &&
-        SameBits(in.productionRate, p.Production_Rate) && SameBits(in.turnTime, p.Turn_Time)));
-  if (same) return figures_;
+bool BusinessEconomy::ProfileInputs::same(const ProfileInputs& o) const {
+  return profile == o.profile && curves == o.curves && useCurves == o.useCurves &&
+         SameBits(turnTime, o.turnTime) && SameBits(purchaseCost, o.purchaseCost) &&
+         SameBits(growthRate, o.growthRate) && SameBits(initialCollect, o.initialCollect) &&
+         SameBits(productionRate, o.productionRate);
+}
 
-  const bool plain = !p.UseCurves;
-  inputs_ = Inputs{profile,
-                   curveEdits,
-                   level,
-                   speedTotal,
-                   collectTotal,
-                   managerLevels,
-                   dt,
-                   business.OwnedTotal,
-                   p.UseCurves,
-                   business.IsOwned,
-                   hasManagers,
-                   plain ? p.Turn_Time : 0.0f,
-                   plain ? p.Purchase_Cost : 0.0,
-                   plain ? p.Growth_Rate : 0.0,
-                   plain ? p.Initial_Collect : 0.0,
-                   plain ? p.Production_Rate : 0.0};
-  valid_ = true;
-  figures_.price = in.isOwned ? Calculator::CashToUpgrade(p, in.level, in.owned)
-                              : Calculator::CashToPurchase(p, in.level);
-  figures_.payout =
-      Calculator::CashToCollect(p, in.owned, in.collectTotal, in.hasManagers, in.managerLevels) *
-      static_cast<double>(in.collectTotal);
-  figures_.turnStep = Calculator::TurnTime(p, in.speedTotal, in.dt);
-  ++figures_.serial;
+const BusinessFigures& BusinessEconomy::get(const BusinessModule& business) {
+  const BusinessStanding standing = BusinessStanding::Of(business);
+  const ProfileInputs profile = ProfileInputs::Of(business.Business_Profile);
+  if (valid_ && standing.same(standing_) && profile.same(profile_)) return figures_;
+  standing_ = standing;
+  profile_ = profile;
+  valid_ = profile.profile != nullptr;
+  figures_ = valid_ ? BusinessFigures::Of(*profile.profile, standing) : BusinessFigures{};
   return figures_;
 }
 

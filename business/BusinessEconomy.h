@@ -1,48 +1,69 @@
-// The figures a business's frame reads every frame: its price, one collection's payout and the
-// share of a cycle one frame adds. They change only with a level, a factor, the profile or the
-// frame time, so they are kept with the inputs they came from and worked out again when one moves.
+// What a business's price, payout and cycle depend on, and the figures worked out from it: the
+// business's frame reads them every frame, a preview of a purchase reads them for a changed
+// standing.
 #pragma once
 
 #include <cstdint>
 
-namespace engine {
-struct FrameClock;
-}
-
 namespace Morvik {
 
 class BusinessModule;
+namespace Profile {
+class BusinessProfile;
+}
 
+// Everything of a business and the game the economy formulas read, besides the profile.
+struct BusinessStanding {
+  int32_t owned = 0;
+  bool isOwned = false;
+  bool hasManagers = false;
+  bool autoCollecting = false;  // no wait for a click between two cycles
+  float level = 0;              // the player level
+  float speedTotal = 1;         // SpeedMultiTotal
+  float collectTotal = 1;       // CollectMultiTotal
+  float managerLevels = 0;      // counts only with hasManagers
+
+  // The business as it stands now.
+  static BusinessStanding Of(const BusinessModule& business);
+  // Bit for bit: a not-a-number that stays the same is the same standing.
+  bool same(const BusinessStanding& other) const;
+};
+
+// The figures of a business standing so.
+struct BusinessFigures {
+  double price = 0;    // to buy the business, or to add a level once it is owned
+  double payout = 0;   // one collection, with the collect factor applied once more
+  float turnRate = 0;  // the share of a cycle one second adds
+  float turnStep(float dt) const { return dt * turnRate; }
+  // Income per second: one payout per cycle, and `handDelay` seconds of waiting for the click
+  // after each cycle that is not collected by itself. 0 for a business not owned.
+  double income(const BusinessStanding& s, double handDelay) const;
+
+  static BusinessFigures Of(const Profile::BusinessProfile& profile, const BusinessStanding& s);
+};
+
+// The figures of one business, worked out again only when its standing or its profile moves.
 class BusinessEconomy {
  public:
-  struct Figures {
-    double price = 0;   // to buy the business, or to add a level once it is owned
-    double payout = 0;  // one collection, with the collect factor applied once more
-    float turnStep = 0;
-    uint64_t serial = 0;  // moves on whenever the figures were worked out again
-  };
-
-  // The figures for the business as it stands now.
-  const Figures& get(const BusinessModule& business);
+  const BusinessFigures& get(const BusinessModule& business);
 
  private:
-  // Compared bit for bit: a not-a-number input that stays the same is not worked out again on
-  // every frame. With curves the plain figures do not count and are kept at zero.
-  struct Inputs {
-    const void* profile = nullptr;
-    uint64_t curveEdits = 0;
-    float level = 0, speedTotal = 0, collectTotal = 0, managerLevels = 0, dt = 0;
-    int32_t owned = 0;
-    bool useCurves = false, isOwned = false, hasManagers = false;
-    // Looked at only without curves, so last.
+  // What the figures read of the profile; without curves its plain numbers, which are kept at
+  // zero with curves.
+  struct ProfileInputs {
+    const Profile::BusinessProfile* profile = nullptr;
+    uint64_t curves = 0;
+    bool useCurves = false;
     float turnTime = 0;
     double purchaseCost = 0, growthRate = 0, initialCollect = 0, productionRate = 0;
+    static ProfileInputs Of(const Profile::BusinessProfile* profile);
+    bool same(const ProfileInputs& other) const;
   };
 
-  Figures figures_;
-  const engine::FrameClock* clock_ = nullptr;
+  BusinessFigures figures_;
   bool valid_ = false;
-  Inputs inputs_{};
+  BusinessStanding standing_;
+  ProfileInputs profile_;
 };
 
 }  // namespace Morvik

@@ -83,11 +83,6 @@ const void* CurrentCulture() {
   return &engine::Culture::current();
 }
 
-// Label edits, relinks and deaths added up (see LabelsSeen::events).
-uint64_t LabelEvents() {
-  return engine::Text::edits() + engine::Relinks::count() + engine::Deaths::count();
-}
-
 }  // namespace
 
 // ---- look-ups ---------------------------------------------------------------------------------
@@ -95,17 +90,6 @@ uint64_t LabelEvents() {
 GameManager* BusinessModule::findGameManager() {
   if (!m_gameManager) m_gameManager = GameManager::Instance;
   return m_gameManager.get();
-}
-
-void BusinessModule::LookUpTargets() {
-  FrameTargets& t = targets_;
-  t.collect = CollectButton.get();
-  t.purchase = PurchaseButton.get();
-  t.timer = TimerSlider.get();
-  t.collectText = CollectText.get();
-  t.purchaseText = PurchaseText.get();
-  t.gameManager = m_gameManager.get();
-  t.seen.note();
 }
 
 ModuleFX* BusinessModule::findModuleFX() {
@@ -125,6 +109,13 @@ engine::Object* BusinessModule::FindObject(const std::string& name, bool bOnlyRo
 float BusinessModule::Progress() const {
   const engine::Image* timer = TimerSlider.get();
   return timer ? timer->fillAmount() : 0;
+}
+
+BusinessStanding BusinessModule::PreviewPurchase() const {
+  BusinessStanding s = BusinessStanding::Of(*this);
+  ++s.owned;
+  s.isOwned = true;
+  return s;
 }
 
 bool BusinessModule::Usable() {
@@ -285,25 +276,21 @@ void BusinessModule::UpgradeBusiness() {
 // ---- the production cycle ---------------------------------------------------------------------
 
 void BusinessModule::UpdateFiller() {
-  Fill(economy_.get(*this).turnStep);
-}
-
-void BusinessModule::Fill(float turnStep) {
-  engine::Image* timer = Targets().timer;
+  engine::Image* timer = TimerSlider.get();
   if (!timer) return;
   if (timer->fillAmount() == 1.0f) {
-    if (engine::Button* collect = targets_.collect) collect->interactable = !IsAutoCollecting;
+    if (engine::Button* collect = CollectButton.get()) collect->interactable = !IsAutoCollecting;
     IsInTurn = false;
     CanUpdateTimePerTurnProgress = false;
     if (!IsAutoCollecting) return;
     CollectCoins();
-    turnStep = economy_.get(*this).turnStep;  // the collection's listeners may change a factor
-    Targets();                                // and repoint or destroy the frame's targets
+    timer = TimerSlider.get();  // the collection's listeners may have changed it
+    if (!timer) return;
   }
   IsInTurn = true;
-  if (engine::Button* collect = targets_.collect; collect && collect->interactable)
+  if (engine::Button* collect = CollectButton.get(); collect && collect->interactable)
     collect->interactable = false;
-  timer->set_fillAmount(timer->fillAmount() + turnStep);
+  timer->set_fillAmount(timer->fillAmount() + economy_.get(*this).turnStep(host().clock.deltaTime));
 }
 
 void BusinessModule::CollectCoins() {
@@ -338,38 +325,20 @@ void BusinessModule::CollectCoins() {
 
 // ---- the frame refresh ------------------------------------------------------------------------
 
-void BusinessModule::ask_ahead() const {
-  // The manager's lines are where they were last frame, or are fetched for nothing.
-  // The targets as last looked up, while nothing has died since: alive, if perhaps no longer the
-  // handles' own.
-  if (const FrameTargets& t = targets_; t.seen.none_died()) {
-    if (t.timer) __builtin_prefetch(t.timer->fill_address());
-    if (t.collect) __builtin_prefetch(&t.collect->interactable);
-    if (t.purchase) __builtin_prefetch(&t.purchase->interactable);
-  }
-  if (Business_Profile) __builtin_prefetch(&Business_Profile->UseCurves);
-}
-
 void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
   if (!profile || !HasLoaded || !profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
-  const FrameTargets* t = &Targets();
-  if (engine::Button* collect = t->collect; collect && !IsInTurn) {
+  if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
     const bool want = IsOwned && !IsAutoCollecting;
     if (collect->interactable != want) collect->interactable = want;
   }
-  const BusinessEconomy::Figures& figures = economy_.get(*this);
+  const BusinessFigures& figures = economy_.get(*this);
   bool priced = false, paid = false;
-  GameManager* gm = t->gameManager;
-  if (!gm) {
-    gm = findGameManager();
-    t = &Targets();  // the handle was pointed at the instance
-  }
-  if (gm) {
-    engine::Button* buy = t->purchase;
+  if (GameManager* gm = gameManager()) {
+    engine::Button* buy = PurchaseButton.get();
     const Profile::Currencys* currency = nullptr;
-    if (buy || t->purchaseText) {
+    if (buy || PurchaseText) {
       currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
       if (const GameCurrency* record = priceRecord_.find(*gm, currency)) {
         priced = true;
@@ -380,25 +349,15 @@ void BusinessModule::on_frame() {
       }
     }
     // Paid in the price's currency (the common case), the price's record answers.
-    if (t->collectText)
+    if (CollectText)
       paid = currency && currency == p.Collect_Currency
                  ? priced
                  : payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
   }
-  const PayoutState state = IsAutoCollecting ? PayoutState::Auto
-                            : IsInTurn       ? PayoutState::Working
-                                             : PayoutState::Ready;
   const void* culture = CurrentCulture();
-  const uint32_t shown =
-      static_cast<uint32_t>(state) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0) | 0x400u;
-  LabelsSeen& seen = labelsSeen_;
-  if (seen.figures != figures.serial || seen.events != LabelEvents() || seen.state != shown ||
-      seen.culture != culture) {
-    if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
-    RefreshCounters(culture);
-    seen = LabelsSeen{figures.serial, LabelEvents(), culture, shown};
-  }
-  if (CanUpdateTimePerTurnProgress) Fill(figures.turnStep);
+  if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
+  RefreshCounters(culture);
+  if (CanUpdateTimePerTurnProgress) UpdateFiller();
 }
 
 void BusinessModule::RefreshCounters(const void* culture) {

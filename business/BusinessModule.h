@@ -34,7 +34,6 @@ class BusinessModule : public GameModule {
     return dynamic_cast<BusinessModule*>(entry.get());
   }
 
-  // What the frame reads comes first and together: it runs for every business on every frame.
   Profile::BusinessProfile* Business_Profile = nullptr;
   float Speed_Multiplier = 1;
   float Collect_Multiplier = 1;
@@ -48,37 +47,11 @@ class BusinessModule : public GameModule {
   std::vector<engine::Ref<BusinessUpgrade>> Managers;
 
  private:
-  // The frame's own state, next to the fields above, in as few cache lines as it fits.
-  // The frame's widgets and game manager as the handles below last gave them: while no handle
-  // anywhere was pointed elsewhere and nothing was destroyed, the handles still give these.
-  struct FrameTargets {
-    engine::HandleCounts seen;
-    engine::Button* collect = nullptr;
-    engine::Button* purchase = nullptr;
-    engine::Image* timer = nullptr;
-    engine::Text* collectText = nullptr;
-    engine::Text* purchaseText = nullptr;
-    GameManager* gameManager = nullptr;
-  };
-  FrameTargets targets_;
-  // What the labels were last brought up to date with. While the figures, the payout state and
-  // the culture stay the same, no label anywhere changed and no handle was pointed elsewhere or
-  // lost its target, the labels are not looked at again.
-  struct LabelsSeen {
-    uint64_t figures = 0;
-    // Label edits, relinks and deaths added up: each count only goes up, so the sum stays the
-    // same exactly while all three do.
-    uint64_t events = 0;
-    const void* culture = nullptr;
-    uint32_t state = 0;  // the payout state, whether priced and paid, and set at all
-  };
-  LabelsSeen labelsSeen_;
   CurrencyRecord priceRecord_;
-  BusinessEconomy economy_;      // ends with what it reads only without curves
+  BusinessEconomy economy_;
   CurrencyRecord payoutRecord_;  // needed only when the payout's currency is not the price's
 
  public:
-  // Read through the frame's targets above.
   engine::Ref<engine::Button> CollectButton;
   engine::Ref<engine::Button> PurchaseButton;
   engine::Ref<engine::Image> TimerSlider;
@@ -86,7 +59,6 @@ class BusinessModule : public GameModule {
   engine::Ref<engine::Text> PurchaseText;
 
  public:
-  // Read only when the labels are brought up to date.
   engine::Ref<engine::Text> TotalBusinessOwnedText;
   engine::Ref<engine::Text> Speed_MultiplierText;
   engine::Ref<engine::Text> Collect_MultiplierText;
@@ -127,8 +99,6 @@ class BusinessModule : public GameModule {
 
  protected:
   void on_frame() override;
-  // Asks for the lines the frame reaches through its managers and its timer.
-  void ask_ahead() const override;
 
  public:
   virtual void AddManager(BusinessUpgrade* Manager);
@@ -148,6 +118,8 @@ class BusinessModule : public GameModule {
 
   // The cycle progress: the timer image's fill amount, or 0 without one.
   float Progress() const;
+  // What UpgradeBusiness would make of the business's standing: one level more, owned.
+  BusinessStanding PreviewPurchase() const;
 
  private:
   friend class Calculator;
@@ -160,8 +132,6 @@ class BusinessModule : public GameModule {
   void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
   void AddIcon(engine::Object* root, const std::string& sprite);
-  // The cycle step of UpdateFiller with the step already worked out for this frame.
-  void Fill(float turnStep);
   void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
   void RefreshCounters(const void* culture);
   void ShowUnusable();
@@ -183,7 +153,6 @@ class BusinessModule : public GameModule {
       return label == t && revision == t->revision && culture == c;
     }
     void set(engine::Text* t, const void* c) {
-      t->watch();
       label = t;
       revision = t->revision;
       culture = c;
@@ -200,13 +169,6 @@ class BusinessModule : public GameModule {
   std::string number_;
 
   ModuleFX* findModuleFX();
-
-  const FrameTargets& Targets() {
-    if (targets_.seen.moved()) [[unlikely]]
-      LookUpTargets();
-    return targets_;
-  }
-  void LookUpTargets();
 };
 
 }  // namespace Morvik

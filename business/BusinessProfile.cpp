@@ -15,8 +15,7 @@ namespace {
 
 // The members' names by value, made once: a collection asks for one every time.
 struct CoinAnimNames {
-  // Out of line: the look-up stays a few instructions without the set-up's registers.
-  [[gnu::noinline]] CoinAnimNames() {
+  CoinAnimNames() {
     const engine::EnumInfo& members = engine::EnumTraits<BusinessProfile::CoinAnims>::info();
     for (size_t i = 0; i < names.size(); ++i)
       if (const char* n = members.name_of(static_cast<int>(i))) names[i] = n;
@@ -26,6 +25,13 @@ struct CoinAnimNames {
 };
 
 }  // namespace
+
+uint64_t BusinessProfile::CurvesRevision() const {
+  return PlayerLevel_Multi_Curve.revision() + Purchase_Cost_Curve.revision() +
+         Growth_Rate_Curve.revision() + Turn_Time_Curve.revision() +
+         Initial_Collect_Curve.revision() + Production_Rate_Curve.revision() +
+         OwnershipMultiplierCurve.revision();
+}
 
 const std::string& BusinessProfile::CoinAnimName(CoinAnims anim) {
   static const CoinAnimNames table;

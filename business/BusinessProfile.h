@@ -91,6 +91,8 @@ class BusinessProfile : public OwnedProfile {
   bool useSaveLoad = true;
   std::string OwnedTotal_SaveName = "Business_OwnedTotal_999";
   const std::string& OwnedKey() const override { return OwnedTotal_SaveName; }
+  // The revisions of the curves added up: the same exactly while none of them changes.
+  uint64_t CurvesRevision() const;
   std::string ProgressValue_SaveName = "Business_Progress_999";
   bool SaveOwnedTotal_OnLevelUp = false;
   bool SaveOwnedTotal_OnResetEverything = false;

@@ -32,11 +32,26 @@ float Calculator::CollectMultiTotal(const BusinessModule& business) {
   return global * business.Collect_Multiplier;
 }
 
-float Calculator::TurnTime(const Profile::BusinessProfile& profile, float speedMultiTotal,
-                           float dt) {
+float Calculator::TurnRate(const Profile::BusinessProfile& profile, float speedMultiTotal) {
   const float t = profile.UseCurves ? profile.Turn_Time_Curve.Evaluate(0) : profile.Turn_Time;
   const float s = speedMultiTotal;
-  return dt * (1.0f / (t / s));
+  return 1.0f / (t / s);
+}
+
+float Calculator::TurnTime(const Profile::BusinessProfile& profile, float speedMultiTotal,
+                           float dt) {
+  return dt * TurnRate(profile, speedMultiTotal);
+}
+
+bool Calculator::ManagerLevels(const BusinessModule& business, float& sum) {
+  sum = 0;
+  if (business.Managers.empty()) return false;
+  for (const auto& ref : business.Managers) {
+    const BusinessUpgrade* m = ref.get();
+    if (!m) continue;
+    if (std::optional<int32_t> level = m->LevelCurrent()) sum += static_cast<float>(*level);
+  }
+  return true;
 }
 
 float Calculator::TurnTime(const BusinessModule& business) {

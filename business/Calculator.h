@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 namespace engine {
 class Random;
@@ -33,16 +32,15 @@ class Calculator {
   // The same formulas on plain inputs; the module versions above read these from the business,
   // its managers and the game manager.
   static float TurnTime(const Profile::BusinessProfile& profile, float speedMultiTotal, float dt);
+  // The share of a cycle one second adds; TurnTime is dt times this.
+  static float TurnRate(const Profile::BusinessProfile& profile, float speedMultiTotal);
   static double CashToPurchase(const Profile::BusinessProfile& profile, float level);
   static double CashToUpgrade(const Profile::BusinessProfile& profile, float level, int32_t owned);
   // `managerLevels` is the float sum of the managers' levels; it counts only with `hasManagers`.
   static double CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
                               float collectMultiTotal, bool hasManagers, float managerLevels);
   // Sums the current levels of the business's managers in list order; false when it has none.
-  // Defined here, for any module type with the business's Managers, so that the business frame
-  // reads the levels without a call.
-  template <class Business = BusinessModule>
-  static bool ManagerLevels(const Business& business, float& sum);
+  static bool ManagerLevels(const BusinessModule& business, float& sum);
 
   // The value of a reward: its maximum, or a draw between its minimum and maximum rounded half to
   // even, times its multiplier and, if asked, the player level. Resets RewardValue first; the
@@ -59,18 +57,6 @@ class Calculator {
   static engine::Random& RandomSource();
   static float DrawBetween(engine::Random& random, float min, float max);
 };
-
-template <class Business>
-bool Calculator::ManagerLevels(const Business& business, float& sum) {
-  sum = 0;
-  if (business.Managers.empty()) return false;
-  for (const auto& ref : business.Managers) {
-    const auto* m = ref.get();
-    if (!m) continue;
-    if (std::optional<int32_t> level = m->LevelCurrent()) sum += static_cast<float>(*level);
-  }
-  return true;
-}
 
 template <class Reward>
 double Calculator::RewardedValue(Reward& reward, engine::Random& random, float level) {

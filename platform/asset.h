@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/handle.h"
-#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -12,7 +11,6 @@ struct TypeInfo;
 
 class Asset : public Trackable {
  public:
-  ENGINE_POOLED_ALLOCATION
   virtual const TypeInfo& type_info() const = 0;
   // Runs once the asset's fields and references are loaded.
   virtual void on_loaded() {}

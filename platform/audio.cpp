@@ -6,7 +6,6 @@
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
-#include "platform/same_bytes.h"
 
 namespace engine {
 
@@ -78,7 +77,7 @@ void AudioSource::on_frame() {
       }
     }
   }
-  if (!gain_known_ || gain_edits_ != h.mixer.edits() || !SameText(gain_group_, outputGroup)) {
+  if (!gain_known_ || gain_edits_ != h.mixer.edits() || gain_group_ != outputGroup) {
     gain_ = h.mixer.gain(outputGroup);
     gain_group_ = outputGroup;
     gain_edits_ = h.mixer.edits();

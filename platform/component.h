@@ -8,7 +8,6 @@
 #include "platform/handle.h"
 #include "platform/routine.h"
 #include "platform/scheduler.h"
-#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -19,7 +18,6 @@ struct TypeInfo;
 
 class Component : public Trackable {
  public:
-  ENGINE_POOLED_ALLOCATION
   ~Component() override = default;
 
   static const TypeInfo& static_type();
@@ -34,10 +32,6 @@ class Component : public Trackable {
   virtual void on_start() {}
   // The base has no frame work: it takes the component off the world's frame walk.
   virtual void on_frame() { frame_hook_ = false; }
-  // Called by the frame walk one step before on_frame: a component whose frame follows pointers
-  // into other objects may ask for that memory here, so that it arrives while the component before
-  // works. Only a hint: it must change nothing.
-  virtual void ask_ahead() const {}
   virtual void on_focus(bool hasFocus) { (void)hasFocus; }
   virtual void on_quit() {}
   virtual void on_destroy() {}

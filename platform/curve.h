@@ -1,7 +1,6 @@
 // A value curve: keys of (time, value), linear between keys and flat outside them.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -15,9 +14,9 @@ class ValueCurve {
     float time;
     float value;
   };
-  ValueCurve() { note_edit(); }
-  ValueCurve(const ValueCurve& other) : keys_(other.keys_) { note_edit(); }
-  ValueCurve(ValueCurve&& other) noexcept : keys_(std::move(other.keys_)) { note_edit(); }
+  ValueCurve() = default;
+  ValueCurve(const ValueCurve& other) : keys_(other.keys_) {}
+  ValueCurve(ValueCurve&& other) noexcept : keys_(std::move(other.keys_)) {}
   ValueCurve& operator=(const ValueCurve& other) {
     keys_ = other.keys_;
     note_edit();
@@ -38,13 +37,13 @@ class ValueCurve {
     keys_.clear();
     note_edit();
   }
-  // Counts every curve made and every change to any curve's keys: a value worked out from curves
-  // stays good while the count stays the same.
-  static uint64_t edits() { return edits_.load(std::memory_order_relaxed); }
+  // Moves on with every change of this curve's keys: a value worked out from the curve stays
+  // good while its revision stays the same.
+  uint64_t revision() const { return revision_; }
 
  private:
-  static void note_edit() { edits_.fetch_add(1, std::memory_order_relaxed); }
-  static inline std::atomic<uint64_t> edits_{0};
+  void note_edit() { ++revision_; }
+  uint64_t revision_ = 0;
   std::vector<Key> keys_;
 };
 

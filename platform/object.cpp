@@ -11,7 +11,6 @@ namespace engine {
 void Object::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
-  ++hierarchy_edits_;
   if (!world_) return;
   bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
   if (parent_ && parent_->world_ && parent_->destroy_pending_) parent_active = false;

@@ -10,7 +10,6 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
-#include "platform/slab_pool.h"
 
 namespace engine {
 
@@ -24,7 +23,6 @@ struct Transform {
 
 class Object : public Trackable {
  public:
-  ENGINE_POOLED_ALLOCATION
   static const TypeInfo& static_type();
 
   const std::string& name() const { return name_; }
@@ -37,9 +35,6 @@ class Object : public Trackable {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const { return active_in_hierarchy_; }
   void SetActive(bool active);
-  // Counts every change of any object's own active flag and every object added under a parent or
-  // destroyed: a reader of the hierarchy knows it is as it was while the count stays the same.
-  static uint64_t hierarchy_edits() { return hierarchy_edits_; }
 
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
@@ -95,7 +90,6 @@ class Object : public Trackable {
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   World* world_ = nullptr;
-  static inline uint64_t hierarchy_edits_ = 0;  // objects belong to the main thread
 };
 
 template <class T>

@@ -80,18 +80,9 @@ class Text : public Widget {
       changed();
     }
   }
-  // A label someone keeps up to date asks to be counted: edits() counts the changes of every such
-  // label, so its keeper knows none of them changed while the count stays the same.
-  void watch() { watched_ = true; }
-  static uint64_t edits() { return edits_; }
 
  private:
-  void changed() {
-    ++revision;
-    if (watched_) ++edits_;
-  }
-  bool watched_ = false;
-  static inline uint64_t edits_ = 0;  // labels belong to the main thread
+  void changed() { ++revision; }
 };
 
 class Image : public Widget {
@@ -103,8 +94,6 @@ class Image : public Widget {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount() const { return fill_; }
   void set_fillAmount(float v) { fill_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
-  // Where the fill is kept, for a reader that asks for the memory ahead of its read.
-  const void* fill_address() const { return &fill_; }
   float cornerRadius = 6;
 
  private:

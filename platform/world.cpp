@@ -26,7 +26,6 @@ Object* World::create_object(std::string name, Object* parent) {
   raw->scene_ = batch_depth_ ? batch_scene_ : active_scene_;
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
-  ++Object::hierarchy_edits_;
   objects_.push_back(std::move(o));
   if (batch_depth_) {
     raw->batch_serial_ = batch_serial_;
@@ -166,7 +165,6 @@ void World::destroy_now(Object* o) {
     c->mark_dead();
   }
   o->mark_dead();
-  ++Object::hierarchy_edits_;
   components_dirty_ = true;
 }
 
@@ -280,8 +278,6 @@ void World::step(float dt) {
   in_walk_ = true;
   walk_end_ = frame_list_.size();
   for (walk_at_ = 0; walk_at_ < walk_end_;) {
-    if (walk_at_ + 2 < walk_end_) __builtin_prefetch(frame_list_[walk_at_ + 2]);  // next read
-    if (walk_at_ + 1 < walk_end_) frame_list_[walk_at_ + 1]->ask_ahead();
     Component* c = frame_list_[walk_at_];
     bool leave = !c->active_and_enabled();
     if (!leave && c->started_) {

@@ -32,16 +32,13 @@ void CardList::on_frame() {
 }
 
 bool CardList::ShownChanged() const {
-  if (shownAt_ == engine::Object::hierarchy_edits()) return false;
   size_t k = 0;
   for (engine::Object* ch : object().children()) {
     if (!ch->activeSelf()) continue;
     if (k >= shown_.size() || shown_[k] != ch) return true;
     ++k;
   }
-  if (k != shown_.size()) return true;
-  shownAt_ = engine::Object::hierarchy_edits();
-  return false;
+  return k != shown_.size();
 }
 
 int CardList::MaxOffset() const {
@@ -67,7 +64,6 @@ void CardList::Relayout() {
   shown_.clear();
   for (engine::Object* ch : object().children())
     if (ch->activeSelf()) shown_.push_back(ch);
-  const uint64_t shownAt = engine::Object::hierarchy_edits();  // what follows may change it
   ScrollOffset = std::clamp(ScrollOffset, 0, MaxOffset());
   const int rows = std::max(1, VisibleRows);
   float y = Top;
@@ -96,7 +92,6 @@ void CardList::Relayout() {
       label->set_text(Collapsed ? "+" : "-");
   laidOffset_ = ScrollOffset;
   laidCollapsed_ = Collapsed;
-  shownAt_ = shownAt;
 }
 
 const engine::TypeInfo& CardList::static_type() {

@@ -45,7 +45,6 @@ class CardList : public engine::Component {
   int MaxOffset() const;
 
   std::vector<engine::Object*> shown_;
-  mutable uint64_t shownAt_ = ~uint64_t{0};  // the hierarchy count at which shown_ was current
   int laidOffset_ = -1;
   bool laidCollapsed_ = false;
   float expandedHeight_ = 0;

@@ -247,12 +247,8 @@ void UpgradeModule::Upgrade_Init() {
   if (p->Is_BusinessUpgrade && !p->Business_Profile) return;
   Add_Upgrade_Save();
   const bool business = p->Is_BusinessUpgrade;
-  const bool speed = p->bonusType == Profile::UpgradeBonusType::Speed_Bonus ||
-                     p->bonusType == Profile::UpgradeBonusType::Both;
-  const bool collect = p->bonusType == Profile::UpgradeBonusType::Collect_Bonus ||
-                       p->bonusType == Profile::UpgradeBonusType::Both;
-  if (speed) business ? Add_Business_SpeedMulti() : Add_Global_SpeedMulti();
-  if (collect) business ? Add_Business_CollectMulti() : Add_Global_CollectMulti();
+  if (RaisesSpeed()) business ? Add_Business_SpeedMulti() : Add_Global_SpeedMulti();
+  if (RaisesCollect()) business ? Add_Business_CollectMulti() : Add_Global_CollectMulti();
   if (p->upgradeType == Profile::UpgradeType::Manager) {
     if (business) {
       ApplyAutoCollect();
@@ -279,27 +275,82 @@ void UpgradeModule::Add_Upgrade_Save() {
   if (gm && !Listed(gm->Upgrade, this)) gm->AddUpgrade(this);
 }
 
+bool UpgradeModule::RaisesSpeed() const {
+  const auto bonus = Upgrade_Profile->bonusType;
+  return bonus == Profile::UpgradeBonusType::Speed_Bonus ||
+         bonus == Profile::UpgradeBonusType::Both;
+}
+
+bool UpgradeModule::RaisesCollect() const {
+  const auto bonus = Upgrade_Profile->bonusType;
+  return bonus == Profile::UpgradeBonusType::Collect_Bonus ||
+         bonus == Profile::UpgradeBonusType::Both;
+}
+
+bool UpgradeModule::JoinsManagers(const BusinessModule& business) const {
+  return Allow_MultiplePurchases() || !Listed(business.Managers, this);
+}
+
 void UpgradeModule::Add_Business_SpeedMulti() {
   if (BusinessModule* b = business_Module.get())
-    b->Speed_Multiplier = Speed_Multiplier + b->Speed_Multiplier;
+    b->Speed_Multiplier = SpeedAfter(b->Speed_Multiplier);
 }
 
 void UpgradeModule::Add_Business_CollectMulti() {
   if (BusinessModule* b = business_Module.get())
-    b->Collect_Multiplier = Collect_Multiplier + b->Collect_Multiplier;
+    b->Collect_Multiplier = CollectAfter(b->Collect_Multiplier);
 }
 
 void UpgradeModule::Add_Global_SpeedMulti() {
-  if (GameManager* gm = gameManager()) gm->GlobalSpeedM = Speed_Multiplier + gm->GlobalSpeedM;
+  if (GameManager* gm = gameManager()) gm->GlobalSpeedM = SpeedAfter(gm->GlobalSpeedM);
 }
 
 void UpgradeModule::Add_Global_CollectMulti() {
-  if (GameManager* gm = gameManager()) gm->GlobalCollectM = Collect_Multiplier + gm->GlobalCollectM;
+  if (GameManager* gm = gameManager()) gm->GlobalCollectM = CollectAfter(gm->GlobalCollectM);
 }
 
 void UpgradeModule::Add_Manager_To_Business() {
   BusinessModule* b = business_Module.get();
-  if (b && (Allow_MultiplePurchases() || !Listed(b->Managers, this))) b->AddManager(this);
+  if (b && JoinsManagers(*b)) b->AddManager(this);
+}
+
+BusinessStanding UpgradeModule::PreviewPurchase(const BusinessModule& b) const {
+  BusinessStanding s = BusinessStanding::Of(b);
+  const Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return s;
+  const GameManager* gm = GameManager::Instance.get();
+  const float globalSpeed = gm ? gm->GlobalSpeedM : 1;
+  const float globalCollect = gm ? gm->GlobalCollectM : 1;
+  if (!p->Is_BusinessUpgrade) {
+    if (RaisesSpeed()) s.speedTotal = SpeedAfter(globalSpeed) * b.Speed_Multiplier;
+    if (RaisesCollect()) s.collectTotal = CollectAfter(globalCollect) * b.Collect_Multiplier;
+    return s;
+  }
+  if (!p->Business_Profile || business_Module.get() != &b) return s;
+  if (RaisesSpeed()) s.speedTotal = globalSpeed * SpeedAfter(b.Speed_Multiplier);
+  if (RaisesCollect()) s.collectTotal = globalCollect * CollectAfter(b.Collect_Multiplier);
+  if (p->upgradeType == Profile::UpgradeType::Manager) {
+    if (JoinsManagers(b)) {
+      s.hasManagers = true;
+      s.managerLevels += static_cast<float>(p->Level_Current);
+    }
+    if (p->Can_AutoCollect) s.autoCollecting = true;
+  }
+  return s;
+}
+
+BusinessStanding UpgradeModule::PreviewLevelUp(const BusinessModule& b) const {
+  BusinessStanding s = BusinessStanding::Of(b);
+  if (!Listed(b.Managers, this)) return s;
+  // A level counts in the payout of every business that lists the upgrade as a manager.
+  float sum = 0;
+  for (const auto& ref : b.Managers) {
+    const BusinessUpgrade* m = ref.get();
+    std::optional<int32_t> level = m ? m->LevelCurrent() : std::nullopt;
+    if (level) sum += static_cast<float>(*level + (m == this ? 1 : 0));
+  }
+  s.managerLevels = sum;
+  return s;
 }
 
 void UpgradeModule::Add_Boost_To_Business() {

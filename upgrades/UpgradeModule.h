@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
+#include "business/BusinessEconomy.h"
 #include "business/BusinessUpgrade.h"
 #include "core/CurrencyRecord.h"
 #include "platform/component.h"
@@ -119,6 +119,12 @@ class UpgradeModule : public BusinessUpgrade {
   void Add_Global_SpeedMulti();
   void Add_Global_CollectMulti();
 
+  // What a purchase of the upgrade, and what one more of its levels, would make of `business`'s
+  // standing: the effect steps of Upgrade_Init worked out without applying them. A business the
+  // upgrade does not reach keeps its standing.
+  BusinessStanding PreviewPurchase(const BusinessModule& business) const;
+  BusinessStanding PreviewLevelUp(const BusinessModule& business) const;
+
   bool Allow_MultiplePurchases() const;
   bool Allow_AutoCollect() const;
   bool Allow_LevelProgress() const;
@@ -135,22 +141,19 @@ class UpgradeModule : public BusinessUpgrade {
   // The business upgrade's business is set and owned.
   bool BusinessOwned() const;
   void LockPurchaseButton();
-  // The frame's steps. A plain card (see Plain()) takes them directly; otherwise the button and
-  // lock steps go through the overridable operations.
-  void LevelsStep();
-  void LevelControlsStep(bool shown);
-  template <bool kPlain>
-  void CardStep();
-  template <bool kPlain>
-  void OfferPurchase(bool owned);
-  template <bool kPlain>
   void SetPurchaseButton(bool on, bool owned);
-  template <bool kPlain>
   void SetLockedImage(bool on);
-  void PurchaseButtonStep(bool on, bool owned);
-  void LockStep(bool on);
+  // Offers the card for sale: its button as the currency affords the price, and no lock.
+  void OfferPurchase(bool owned);
   void HideCard();
   void ApplyAutoCollect();
+  // The effect steps' rules, shared by the steps and the previews.
+  bool RaisesSpeed() const;
+  bool RaisesCollect() const;
+  float SpeedAfter(float multiplier) const { return Speed_Multiplier + multiplier; }
+  float CollectAfter(float multiplier) const { return Collect_Multiplier + multiplier; }
+  // A manager applied once more joins the business's managers.
+  bool JoinsManagers(const BusinessModule& business) const;
   // Hands `amount` to the statistics; logs the missing statistics manager.
   void ReportStats(const std::vector<Profile::UpgradeProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
@@ -158,65 +161,14 @@ class UpgradeModule : public BusinessUpgrade {
   // Writes or deletes the four keys as the keep flags say; a cleared level state starts anew.
   void KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress);
   void RefreshLevelTexts(const GameCurrency& record);
-  void BuildLevelText(int32_t level);
-  void BuildProgressText(const Profile::UpgradeProfile& p);
 
-  // The targets of the handles the frame reads. They are looked up again only after some handle
-  // anywhere was pointed elsewhere or something was destroyed; until then each handle still reads
-  // as the target kept here. A step that may run other code (showing or hiding an object, a
-  // slider's listeners) is followed by a fresh Handles().
-  struct FrameHandles {
-    engine::HandleCounts seen;
-    GameManager* gameManager = nullptr;
-    BusinessModule* business = nullptr;
-    engine::Button* purchaseButton = nullptr;
-    engine::Text* purchaseText = nullptr;
-    engine::Image* lockedImage = nullptr;
-    engine::Object* levelRoot = nullptr;
-    engine::Object* levelImage = nullptr;
-    engine::Text* levelText = nullptr;
-    engine::Button* levelButton = nullptr;
-    engine::Text* levelButtonText = nullptr;
-    engine::Slider* progressBar = nullptr;
-    engine::Text* progressText = nullptr;
-  };
-  const FrameHandles& Handles() {
-    if (handles_.seen.moved()) [[unlikely]]
-      LookUpHandles();
-    return handles_;
-  }
-  void LookUpHandles();
-  // gameManager() with the handle already read: the same game manager, and the same assignment
-  // when none is set yet.
-  GameManager* FrameGameManager();
-  GameManager* FindGameManager();
-  // The steps that may run other code, each followed by a fresh Handles().
-  void SetShown(engine::Object& o, bool shown);
-  void SetEnabled(engine::Image& image, bool on);
-  // The card is an UpgradeModule itself, not a subclass: nothing overrides the frame's steps, so
-  // the frame calls them directly.
-  bool Plain() {
-    if (plain_ < 0) plain_ = typeid(*this) == typeid(UpgradeModule) ? 1 : 0;
-    return plain_ != 0;
-  }
-  FrameHandles handles_;
-  int8_t plain_ = -1;
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::Ref<StatsReceiver> m_statsManager;
   engine::RoutineId levelUpRoutine_ = 0;
   CurrencyRecord purchaseRecord_, levelRecord_;
 
-  // Label texts, rebuilt only when what they show changes.
-  std::string levelText_;
-  int32_t levelTextOf_ = INT32_MIN;
-  std::string progressText_;
-  int32_t progressOf_ = -1, progressTotalOf_ = -1;
-  std::string costText_;
-  float costOf_ = 0;
-  std::string costSymbolOf_;
-  const void* costCultureOf_ = nullptr;
-  bool costValid_ = false;
+  std::string text_;  // the label text being put together
 };
 
 }  // namespace Morvik

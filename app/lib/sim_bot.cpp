@@ -2,7 +2,6 @@
 #include "app/lib/sim_bot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -56,41 +55,6 @@ std::vector<std::string> display_names(const std::vector<engine::Asset*>& assets
   return names;
 }
 
-// The managers' levels summed as the payout formula sums them, with `bumped` one level higher.
-float manager_levels(const BusinessModule& b, const UpgradeModule* bumped) {
-  float sum = 0;
-  for (const auto& ref : b.Managers) {
-    const Morvik::BusinessUpgrade* m = ref.get();
-    std::optional<int32_t> level = m ? m->LevelCurrent() : std::nullopt;
-    if (!level) continue;
-    sum += static_cast<float>(*level + (m == bumped ? 1 : 0));
-  }
-  return sum;
-}
-
-Standing standing(const BusinessModule& b) {
-  Standing s;
-  s.owned = b.OwnedTotal;
-  s.speed = Calculator::SpeedMultiTotal(b);
-  s.collect = Calculator::CollectMultiTotal(b);
-  s.has_managers = Calculator::ManagerLevels(b, s.manager_levels);
-  s.auto_collect = b.IsAutoCollecting;
-  return s;
-}
-
-// Income per second of a business standing so; a cycle collected by hand waits `hand_delay` on
-// top of its time.
-double rate(const BusinessProfile& p, const Standing& s, double hand_delay) {
-  if (s.owned <= 0) return 0;
-  const float per_second = Calculator::TurnTime(p, s.speed, 1.0f);
-  if (!(per_second > 0)) return 0;
-  const double payout =
-      Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels) *
-      static_cast<double>(s.collect);
-  const double cycle = 1.0 / static_cast<double>(per_second) + (s.auto_collect ? 0 : hand_delay);
-  return payout / cycle;
-}
-
 bool usable(const BusinessModule* b) {
   return b && b->alive() && b->HasLoaded && b->Business_Profile && b->Business_Profile->Usable();
 }
@@ -123,32 +87,6 @@ bool scroll_into_view(engine::Button& button) {
     if (!by || !by->Click()) return false;
   }
   return button.clickable();
-}
-
-bool raises_speed(const UpgradeProfile& p) {
-  return p.bonusType == Morvik::Profile::UpgradeBonusType::Speed_Bonus ||
-         p.bonusType == Morvik::Profile::UpgradeBonusType::Both;
-}
-bool raises_collect(const UpgradeProfile& p) {
-  return p.bonusType == Morvik::Profile::UpgradeBonusType::Collect_Bonus ||
-         p.bonusType == Morvik::Profile::UpgradeBonusType::Both;
-}
-
-// Inputs are compared bit for bit: a not-a-number that stays the same is not worked out again.
-bool same_bits(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-bool same_bits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
-bool same_cash_inputs(const Standing& a, const Standing& b) {
-  return a.owned == b.owned && same_bits(a.collect, b.collect) &&
-         a.has_managers == b.has_managers && same_bits(a.manager_levels, b.manager_levels);
-}
-
-inline bool same_standing(const Standing& a, const Standing& b) {
-  return same_cash_inputs(a, b) && same_bits(a.speed, b.speed) && a.auto_collect == b.auto_collect;
 }
 
 }  // namespace
@@ -213,10 +151,6 @@ void Bot::refresh_modules() {
   business_names_.assign(businesses_.size(), Named{});
   upgrade_names_.assign(upgrades_.size(), Named{});
   seen_.assign(businesses_.size(), Seen{});
-  profile_keys_.assign(businesses_.size(), ProfileKey{});
-  incomes_.assign(businesses_.size(), KeptRate{});
-  upgrade_rates_.assign(upgrades_.size() * businesses_.size(), KeptRate{});
-  upgrade_businesses_.assign(upgrades_.size(), {nullptr, 0});
   dirty_ = true;
 }
 
@@ -275,16 +209,10 @@ bool Bot::zoo_ready() {
 
 double Bot::income() const {
   double sum = 0;
-  const uint64_t curve_edits = engine::ValueCurve::edits();
-  for (size_t i = 0; i < businesses_.size(); ++i) {
-    const BusinessModule* b = businesses_[i];
+  for (const BusinessModule* b : businesses_) {
     if (!usable(b) || b->OwnedTotal <= 0) continue;
-    const BusinessProfile& p = *b->Business_Profile;
-    const Standing s = standing(*b);
-    const uint64_t gen = generation(i, p, curve_edits);
-    KeptRate& kept = incomes_[i];
-    if (kept.generation != gen || !same_standing(kept.standing, s)) kept = {gen, s, rate(p, s, 0)};
-    sum += kept.rate;
+    const Morvik::BusinessStanding s = Morvik::BusinessStanding::Of(*b);
+    sum += Morvik::BusinessFigures::Of(*b->Business_Profile, s).income(s, 0);
   }
   return sum;
 }
@@ -296,77 +224,8 @@ double Bot::cash() const {
   return gm_->Currency.empty() || !gm_->Currency[0] ? 0 : gm_->Currency[0]->Amount;
 }
 
-// rate() step by step, taking a formula's result from `seen` where its inputs are those of the
-// business's standing: nothing the formulas read changes within a gather.
-double Bot::rate_from(const BusinessProfile& p, const Standing& s, const Seen& seen) const {
-  if (s.owned <= 0) return 0;
-  const float per_second = same_bits(s.speed, seen.standing.speed)
-                               ? seen.per_second
-                               : Calculator::TurnTime(p, s.speed, 1.0f);
-  if (!(per_second > 0)) return 0;
-  const double cash =
-      seen.has_cash && same_cash_inputs(s, seen.standing)
-          ? seen.cash
-          : Calculator::CashToCollect(p, s.owned, s.collect, s.has_managers, s.manager_levels);
-  const double payout = cash * static_cast<double>(s.collect);
-  const double cycle = 1.0 / static_cast<double>(per_second) + (s.auto_collect ? 0 : hand_delay_);
-  return payout / cycle;
-}
-
-uint64_t Bot::generation(size_t i, const BusinessProfile& p, uint64_t curve_edits) const {
-  ProfileKey& k = profile_keys_[i];
-  const bool plain = !p.UseCurves;
-  const bool same = k.generation != 0 && k.profile == &p && k.curve_edits == curve_edits &&
-                    k.use_curves == p.UseCurves &&
-                    (!plain || (same_bits(k.turn_time, p.Turn_Time) &&
-                                same_bits(k.purchase_cost, p.Purchase_Cost) &&
-                                same_bits(k.growth_rate, p.Growth_Rate) &&
-                                same_bits(k.initial_collect, p.Initial_Collect) &&
-                                same_bits(k.production_rate, p.Production_Rate)));
-  if (!same)
-    k = ProfileKey{++generations_,
-                   &p,
-                   curve_edits,
-                   p.UseCurves,
-                   plain ? p.Turn_Time : 0.0f,
-                   plain ? p.Purchase_Cost : 0.0,
-                   plain ? p.Growth_Rate : 0.0,
-                   plain ? p.Initial_Collect : 0.0,
-                   plain ? p.Production_Rate : 0.0};
-  return k.generation;
-}
-
-inline double Bot::kept_rate(KeptRate& kept, size_t i, const BusinessProfile& p,
-                             const Standing& s) {
-  const uint64_t gen = profile_keys_[i].generation;
-  if (kept.generation != gen || !same_standing(kept.standing, s))
-    kept = {gen, s, rate_from(p, s, seen_[i])};
-  return kept.rate;
-}
-
-double Bot::purchase_price(size_t i, const BusinessModule& b) {
-  Seen& seen = seen_[i];
-  const uint64_t gen = profile_keys_[i].generation;
-  const float level = Calculator::Level();
-  if (seen.price_generation != gen || !same_bits(seen.price_level, level) ||
-      seen.price_owned != b.IsOwned || seen.price_count != b.OwnedTotal) {
-    seen.price_generation = gen;
-    seen.price_level = level;
-    seen.price_owned = b.IsOwned;
-    seen.price_count = b.OwnedTotal;
-    seen.price = b.IsOwned ? Calculator::CashToUpgrade(b) : Calculator::CashToPurchase(b);
-  }
-  return seen.price;
-}
-
-size_t Bot::business_index(size_t ui, const BusinessModule* b) {
-  auto& [known, index] = upgrade_businesses_[ui];
-  if (known != b) {
-    known = b;
-    index = static_cast<size_t>(std::find(businesses_.begin(), businesses_.end(), b) -
-                                businesses_.begin());
-  }
-  return index;
+double Bot::rate(size_t i, const Morvik::BusinessStanding& s) const {
+  return Morvik::BusinessFigures::Of(*businesses_[i]->Business_Profile, s).income(s, hand_delay_);
 }
 
 Offer& Bot::add_offer() {
@@ -393,34 +252,17 @@ void Bot::gather() {
   }
   // The business's income now, with the bot's own hand delay: what an offer adds is measured
   // against it. Nothing the game runs comes between these reads, so each business is read once.
-  // Between gathers mostly cash moves: what the formulas gave for an unchanged standing stands.
-  const uint64_t curve_edits = engine::ValueCurve::edits();
   for (size_t i = 0; i < businesses_.size(); ++i) {
     const BusinessModule* b = businesses_[i];
     Seen& seen = seen_[i];
     seen.usable = usable(b);
-    if (!seen.usable) {
-      seen.now_rate = 0;
-      seen.generation = 0;
-      continue;
-    }
-    const BusinessProfile& p = *b->Business_Profile;
-    const Standing now = standing(*b);
-    const uint64_t gen = generation(i, p, curve_edits);
-    if (seen.generation != gen || !same_standing(seen.standing, now)) {
-      seen.generation = gen;
-      seen.standing = now;
-      const float per_second = Calculator::TurnTime(p, now.speed, 1.0f);
-      seen.per_second = per_second;
-      seen.has_cash = now.owned > 0 && per_second > 0;
-      if (seen.has_cash)
-        seen.cash = Calculator::CashToCollect(p, now.owned, now.collect, now.has_managers,
-                                              now.manager_levels);
-      seen.now_rate = rate_from(p, now, seen);
-    }
-    const Standing& s = seen.standing;
-    const float per_second = seen.per_second;
-    if (s.owned > 0 && per_second > 0 &&
+    seen.now_rate = 0;
+    if (!seen.usable) continue;
+    const Morvik::BusinessStanding now = Morvik::BusinessStanding::Of(*b);
+    const Morvik::BusinessFigures figures = Morvik::BusinessFigures::Of(*b->Business_Profile, now);
+    seen.now_rate = figures.income(now, hand_delay_);
+    const float per_second = figures.turnRate;
+    if (now.owned > 0 && per_second > 0 &&
         (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
       shortest_cycle_ = 1.0 / static_cast<double>(per_second);
       shortest_cycle_of_ = business_name(i);
@@ -437,11 +279,9 @@ void Bot::gather() {
     o.button = b->PurchaseButton.get();
     o.name = business_name(i);
     o.currency = b->IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
-    o.price = purchase_price(i, *b);
+    o.price = b->IsOwned ? Calculator::CashToUpgrade(*b) : Calculator::CashToPurchase(*b);
     o.total = o.price;
-    Standing next = seen_[i].standing;
-    ++next.owned;
-    o.gain = kept_rate(seen_[i].one_more, i, p, next) - seen_[i].now_rate;
+    o.gain = rate(i, b->PreviewPurchase()) - seen_[i].now_rate;
   }
 
   for (size_t ui = 0; ui < upgrades_.size(); ++ui) {
@@ -450,9 +290,16 @@ void Bot::gather() {
     const UpgradeProfile& p = *u->Upgrade_Profile;
     BusinessModule* b = p.Is_BusinessUpgrade ? u->business_Module.get() : nullptr;
     if (p.Is_BusinessUpgrade && (!b || !b->IsOwned || !usable(b) || !p.Business_Profile)) continue;
-    const size_t bi = b ? business_index(ui, b) : 0;
-    const bool b_known = b && bi < businesses_.size();
-    KeptRate* rates = upgrade_rates_.data() + ui * businesses_.size();
+    // What the upgrade would add to the income of each owned business it reaches.
+    auto gain = [&](auto preview) {
+      double sum = 0;
+      for (size_t i = 0; i < businesses_.size(); ++i) {
+        const BusinessModule* x = businesses_[i];
+        if (!seen_[i].usable || x->OwnedTotal <= 0 || (b && x != b)) continue;
+        sum += rate(i, preview(*x)) - seen_[i].now_rate;
+      }
+      return sum;
+    };
 
     const bool purchasable =
         (!u->IsOwned || p.Can_PurchaseAgain) && shown(u->UpgradePurchaseButton.get());
@@ -465,37 +312,7 @@ void Bot::gather() {
       o.currency = p.Purchase_Currency;
       o.price = static_cast<double>(p.Purchase_Cost);
       o.total = o.price;
-      if (b_known) {
-        // The effect of one more application on its business (the upgrade's effect steps).
-        Standing s = seen_[bi].standing;
-        const float gs = gm_->GlobalSpeedM, gc = gm_->GlobalCollectM;
-        if (raises_speed(p)) s.speed = gs * (u->Speed_Multiplier + b->Speed_Multiplier);
-        if (raises_collect(p)) s.collect = gc * (u->Collect_Multiplier + b->Collect_Multiplier);
-        if (p.upgradeType == Morvik::Profile::UpgradeType::Manager) {
-          bool listed = false;
-          for (const auto& m : b->Managers) listed |= m == u;
-          if (p.Can_PurchaseAgain || !listed) {
-            s.has_managers = true;
-            s.manager_levels += static_cast<float>(p.Level_Current);
-          }
-          if (p.Can_AutoCollect) s.auto_collect = true;
-        }
-        o.gain = kept_rate(rates[bi], bi, *b->Business_Profile, s) - seen_[bi].now_rate;
-      } else if (!p.Is_BusinessUpgrade) {
-        // A global one raises every business.
-        const float gs =
-            raises_speed(p) ? u->Speed_Multiplier + gm_->GlobalSpeedM : gm_->GlobalSpeedM;
-        const float gc =
-            raises_collect(p) ? u->Collect_Multiplier + gm_->GlobalCollectM : gm_->GlobalCollectM;
-        for (size_t i = 0; i < businesses_.size(); ++i) {
-          const BusinessModule* x = businesses_[i];
-          if (!seen_[i].usable || x->OwnedTotal <= 0) continue;
-          Standing s = seen_[i].standing;
-          s.speed = gs * x->Speed_Multiplier;
-          s.collect = gc * x->Collect_Multiplier;
-          o.gain += kept_rate(rates[i], i, *x->Business_Profile, s) - seen_[i].now_rate;
-        }
-      }
+      o.gain = gain([u](const BusinessModule& x) { return u->PreviewPurchase(x); });
     }
 
     const bool levelable = p.Can_LevelUp_Upgrade && u->IsOwned && p.Level_Current < p.Level_Max &&
@@ -509,17 +326,8 @@ void Bot::gather() {
       o.currency = p.Upgrade_Currency;
       o.price = static_cast<double>(p.Upgrade_Cost);
       o.total = o.price * std::max(1, p.Upgrades_ToLevelUp - p.LevelUp_Progress);
-      // A level counts in the payout of every business that lists the upgrade as a manager.
-      for (size_t i = 0; i < businesses_.size(); ++i) {
-        const BusinessModule* x = businesses_[i];
-        if (!seen_[i].usable || x->OwnedTotal <= 0) continue;
-        bool listed = false;
-        for (const auto& m : x->Managers) listed |= m == u;
-        if (!listed) continue;
-        Standing s = seen_[i].standing;
-        s.manager_levels = manager_levels(*x, u);
-        o.gain += rate_from(*x->Business_Profile, s, seen_[i]) - seen_[i].now_rate;
-      }
+      b = nullptr;  // a level counts wherever the upgrade manages
+      o.gain = gain([u](const BusinessModule& x) { return u->PreviewLevelUp(x); });
     }
   }
   offers_.resize(offer_count_);

@@ -11,6 +11,7 @@
 
 #include "app/lib/sim_report.h"
 #include "app/lib/sim_strategy.h"
+#include "business/BusinessEconomy.h"
 
 namespace engine {
 class Asset;
@@ -46,16 +47,6 @@ struct Catalogue {
   static Catalogue read(const engine::Assets& assets);
   std::string business(const Morvik::Profile::BusinessProfile* p) const;
   std::string upgrade(const Morvik::Profile::UpgradeProfile* p) const;
-};
-
-// One business's state as the payout formulas read it.
-struct Standing {
-  int32_t owned = 0;
-  float speed = 1;    // SpeedMultiTotal
-  float collect = 1;  // CollectMultiTotal
-  bool has_managers = false;
-  float manager_levels = 0;
-  bool auto_collect = false;
 };
 
 // Something the player can buy, now or once it can pay, and the button that buys it.
@@ -142,58 +133,13 @@ class Bot {
   enum class ModuleKind : uint8_t { Other, Business, Upgrade };
   ModuleKind module_kind(engine::Component* c);
 
-  // What the formulas read from a business's profile besides their arguments, as the business's
-  // own figures take it: their results for the same arguments stand while this does. Every
-  // change starts a new generation; results are kept with the generation they came from.
-  struct ProfileKey {
-    uint64_t generation = 0;  // 0: none yet
-    const Morvik::Profile::BusinessProfile* profile = nullptr;
-    uint64_t curve_edits = 0;
-    bool use_curves = false;
-    // Read only without curves, and kept at zero with them.
-    float turn_time = 0;
-    double purchase_cost = 0, growth_rate = 0, initial_collect = 0, production_rate = 0;
-  };
-  // The generation of the formulas' results for businesses_[i] with profile `p`.
-  uint64_t generation(size_t i, const Morvik::Profile::BusinessProfile& p,
-                      uint64_t curve_edits) const;
-
-  // A rate worked out for a standing of a business, kept for the next gather that asks again.
-  struct KeptRate {
-    uint64_t generation = 0;
-    Standing standing;
-    double rate = 0;
-  };
-
-  // A business as one gather reads it; the standing and rate are filled when it is usable, and
-  // stand from the last gather when neither the standing nor the profile's generation moved.
+  // A business as one gather reads it.
   struct Seen {
     bool usable = false;
-    uint64_t generation = 0;  // of standing's results
-    Standing standing;
-    double now_rate = 0;
-    // The formulas' results for the standing, for offers that leave their inputs as they are.
-    float per_second = 0;
-    bool has_cash = false;
-    double cash = 0;
-    KeptRate one_more;  // with one more owned
-    // The price of the business's next purchase, and what it was worked out from.
-    uint64_t price_generation = 0;
-    float price_level = 0;
-    bool price_owned = false;
-    int32_t price_count = 0;
-    double price = 0;
+    double now_rate = 0;  // its income now, with the bot's hand delay
   };
-  // rate() of a standing of the business `seen`, reusing its results for unchanged inputs.
-  double rate_from(const Morvik::Profile::BusinessProfile& p, const Standing& s,
-                   const Seen& seen) const;
-  // rate_from() for businesses_[i] standing so, taken from `kept` when it holds that standing.
-  double kept_rate(KeptRate& kept, size_t i, const Morvik::Profile::BusinessProfile& p,
-                   const Standing& s);
-  // The price of buying businesses_[i] once more, as the module versions of the formulas give it.
-  double purchase_price(size_t i, const Morvik::BusinessModule& b);
-  // The index in businesses_ of upgrades_[ui]'s business `b`, or businesses_.size().
-  size_t business_index(size_t ui, const Morvik::BusinessModule* b);
+  // The income per second of businesses_[i] standing so, with the bot's hand delay.
+  double rate(size_t i, const Morvik::BusinessStanding& s) const;
 
   Strategy strategy_;
   const Catalogue& catalogue_;
@@ -211,15 +157,6 @@ class Bot {
   // Per currency of the offers, the lowest price that is a number.
   std::vector<std::pair<const Morvik::Profile::Currencys*, double>> cheapest_;
   std::vector<Seen> seen_;
-  // Per business, kept across gathers and income() alike.
-  mutable std::vector<ProfileKey> profile_keys_;
-  mutable uint64_t generations_ = 0;
-  mutable std::vector<KeptRate> incomes_;  // without the hand delay
-  // Per upgrade and business (upgrades_.size() rows of businesses_.size()), the rate an upgrade
-  // offer's effect would give.
-  std::vector<KeptRate> upgrade_rates_;
-  // Per upgrade, its business as last found in businesses_.
-  std::vector<std::pair<const Morvik::BusinessModule*, size_t>> upgrade_businesses_;
   std::vector<Named> business_names_, upgrade_names_;
   std::vector<std::pair<const std::type_info*, ModuleKind>> kinds_;
   bool dirty_ = true;

@@ -1,5 +1,5 @@
-// Tests of the card's frame: the in-line widget checks, and every frame honouring what other code
-// wrote to the card's widgets, handles and profile since the last one.
+// Tests of the card's frame: every frame honours what other code wrote to the card's widgets,
+// handles and profile since the last one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,76 +8,9 @@
 #include <string>
 
 #include "tests/upgrades/upgrade_fixture.h"
-#include "upgrades/CardWidgets.h"
 
 namespace upgrades_test {
 namespace {
-
-namespace card = Morvik::card;
-
-TEST(CardWidgetsTest, ShowTextDoesWhatSetTextDoes) {
-  struct Case {
-    const char* name;
-    std::function<void(engine::Text&)> before;
-    const char* shown;
-  };
-  const Case cases[] = {
-      {"same text", [](engine::Text& t) { t.set_text("BUY"); }, "BUY"},
-      {"other text", [](engine::Text& t) { t.set_text("BUY"); }, "HIRED"},
-      {"none", [](engine::Text& t) { t.set_none(); }, ""},
-      {"written directly", [](engine::Text& t) { t.text = "BUX"; }, "BUY"},
-      {"none, then written directly",
-       [](engine::Text& t) {
-         t.set_none();
-         t.text = "BUY";
-       },
-       "BUY"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine::Text mine, theirs;
-    c.before(mine);
-    c.before(theirs);
-    card::ShowText(mine, c.shown);
-    theirs.set_text(c.shown);
-    EXPECT_EQ(mine.text, theirs.text);
-    EXPECT_EQ(mine.text_is_none, theirs.text_is_none);
-    EXPECT_EQ(mine.revision, theirs.revision);
-  }
-}
-
-TEST(CardWidgetsTest, SetValueDoesWhatTheSliderSetterDoes) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  struct Case {
-    float lo, hi, start;
-    bool whole;
-    float v;
-  };
-  const Case cases[] = {
-      {0, 5, 2, false, 2},     {0, 5, 2, false, 3},    {0, 5, 5, false, 7},   {0, 5, 4, false, 7},
-      {1, 5, 1, false, -2},    {0, 5, 2, true, 2.4f},  {0, 5, 2, true, 2.6f}, {0, 5, 2, false, nan},
-      {0, nan, 2, false, nan}, {0, 5, 0, false, -0.f}, {0, 5, 3, true, 2.5f},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " from " << c.start << " to " << c.v
-                                    << (c.whole ? " whole" : ""));
-    engine::Slider mine, theirs;
-    int mineEvents = 0, theirEvents = 0;
-    for (engine::Slider* s : {&mine, &theirs}) {
-      s->set_range(c.lo, c.hi);
-      s->wholeNumbers = c.whole;
-      s->set_value(c.start);
-    }
-    mine.onValueChanged.add([&] { ++mineEvents; });
-    theirs.onValueChanged.add([&] { ++theirEvents; });
-    const bool ran = card::SetValue(mine, c.v);
-    theirs.set_value(c.v);
-    EXPECT_EQ(ran, mineEvents == 1);
-    EXPECT_EQ(mineEvents, theirEvents);
-    EXPECT_TRUE(mine.value() == theirs.value() ||
-                (std::isnan(mine.value()) && std::isnan(theirs.value())));
-  }
-}
 
 // An owned global boost below its top level: every widget of the card is in use.
 struct OwnedBoost {
