@@ -6,6 +6,7 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
+#include "core/GameManager.h"
 
 namespace Morvik {
 
@@ -21,22 +22,18 @@ bool SameBits(double a, double b) {
 }  // namespace
 
 BusinessStanding BusinessStanding::Of(const BusinessModule& business) {
+  // The reads of Calculator::Level, SpeedMultiTotal and CollectMultiTotal, with the game manager
+  // looked up once.
+  const GameManager* gm = GameManager::Instance.get();
   BusinessStanding s;
   s.owned = business.OwnedTotal;
   s.isOwned = business.IsOwned;
   s.autoCollecting = business.IsAutoCollecting;
-  s.level = Calculator::Level();
-  s.speedTotal = Calculator::SpeedMultiTotal(business);
-  s.collectTotal = Calculator::CollectMultiTotal(business);
+  s.level = gm ? gm->Level : 0;
+  s.speedTotal = (gm ? gm->GlobalSpeedM : 1) * business.Speed_Multiplier;
+  s.collectTotal = (gm ? gm->GlobalCollectM : 1) * business.Collect_Multiplier;
   s.hasManagers = Calculator::ManagerLevels(business, s.managerLevels);
   return s;
-}
-
-bool BusinessStanding::same(const BusinessStanding& o) const {
-  return owned == o.owned && isOwned == o.isOwned && hasManagers == o.hasManagers &&
-         autoCollecting == o.autoCollecting && SameBits(level, o.level) &&
-         SameBits(speedTotal, o.speedTotal) && SameBits(collectTotal, o.collectTotal) &&
-         SameBits(managerLevels, o.managerLevels);
 }
 
 BusinessFigures BusinessFigures::Of(const Profile::BusinessProfile& p, const BusinessStanding& s) {
@@ -87,6 +84,7 @@ const BusinessFigures& BusinessEconomy::get(const BusinessModule& business) {
   profile_ = profile;
   valid_ = profile.profile != nullptr;
   figures_ = valid_ ? BusinessFigures::Of(*profile.profile, standing) : BusinessFigures{};
+  ++serial_;
   return figures_;
 }
 

@@ -3,6 +3,7 @@
 // standing.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace Morvik {
@@ -26,7 +27,13 @@ struct BusinessStanding {
   // The business as it stands now.
   static BusinessStanding Of(const BusinessModule& business);
   // Bit for bit: a not-a-number that stays the same is the same standing.
-  bool same(const BusinessStanding& other) const;
+  bool same(const BusinessStanding& o) const {
+    return owned == o.owned && isOwned == o.isOwned && hasManagers == o.hasManagers &&
+           autoCollecting == o.autoCollecting && Bits(level) == Bits(o.level) &&
+           Bits(speedTotal) == Bits(o.speedTotal) && Bits(collectTotal) == Bits(o.collectTotal) &&
+           Bits(managerLevels) == Bits(o.managerLevels);
+  }
+  static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 };
 
 // The figures of a business standing so.
@@ -46,6 +53,10 @@ struct BusinessFigures {
 class BusinessEconomy {
  public:
   const BusinessFigures& get(const BusinessModule& business);
+  // The standing the figures last given were worked out for.
+  const BusinessStanding& standing() const { return standing_; }
+  // Moves on whenever the figures are worked out again.
+  uint64_t serial() const { return serial_; }
 
  private:
   // What the figures read of the profile; without curves its plain numbers, which are kept at
@@ -61,6 +72,7 @@ class BusinessEconomy {
   };
 
   BusinessFigures figures_;
+  uint64_t serial_ = 0;
   bool valid_ = false;
   BusinessStanding standing_;
   ProfileInputs profile_;

@@ -276,6 +276,11 @@ void BusinessModule::UpgradeBusiness() {
 // ---- the production cycle ---------------------------------------------------------------------
 
 void BusinessModule::UpdateFiller() {
+  Fill(economy_.get(*this));
+}
+
+void BusinessModule::Fill(const BusinessFigures& figures) {
+  float turnStep = figures.turnStep(host().clock.deltaTime);
   engine::Image* timer = TimerSlider.get();
   if (!timer) return;
   if (timer->fillAmount() == 1.0f) {
@@ -284,13 +289,15 @@ void BusinessModule::UpdateFiller() {
     CanUpdateTimePerTurnProgress = false;
     if (!IsAutoCollecting) return;
     CollectCoins();
-    timer = TimerSlider.get();  // the collection's listeners may have changed it
+    // The collection's listeners may have changed a factor or the timer.
+    turnStep = economy_.get(*this).turnStep(host().clock.deltaTime);
+    timer = TimerSlider.get();
     if (!timer) return;
   }
   IsInTurn = true;
   if (engine::Button* collect = CollectButton.get(); collect && collect->interactable)
     collect->interactable = false;
-  timer->set_fillAmount(timer->fillAmount() + economy_.get(*this).turnStep(host().clock.deltaTime));
+  timer->set_fillAmount(timer->fillAmount() + turnStep);
 }
 
 void BusinessModule::CollectCoins() {
@@ -355,9 +362,41 @@ void BusinessModule::on_frame() {
                  : payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
   }
   const void* culture = CurrentCulture();
-  if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
-  RefreshCounters(culture);
-  if (CanUpdateTimePerTurnProgress) UpdateFiller();
+  const PayoutState payout = IsAutoCollecting ? PayoutState::Auto
+                             : IsInTurn       ? PayoutState::Working
+                                              : PayoutState::Ready;
+  const uint32_t state =
+      static_cast<uint32_t>(payout) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0);
+  if (!LabelsCurrent(world(), state, culture)) {
+    if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
+    RefreshCounters(culture);
+    NoteLabels(world(), state, culture);
+  }
+  if (CanUpdateTimePerTurnProgress) Fill(figures);
+}
+
+bool BusinessModule::LabelsCurrent(const engine::World& w, uint32_t state,
+                                   const void* culture) const {
+  const LabelsSeen& s = labelsSeen_;
+  return s.figures == economy_.serial() && s.state == state && s.culture == culture &&
+         s.labelWrites == w.label_writes() && s.destructions == w.destructions() &&
+         s.price.same_target(PurchaseText) && s.payout.same_target(CollectText) &&
+         s.level.same_target(TotalBusinessOwnedText) && s.speed.same_target(Speed_MultiplierText) &&
+         s.collect.same_target(Collect_MultiplierText);
+}
+
+void BusinessModule::NoteLabels(const engine::World& w, uint32_t state, const void* culture) {
+  LabelsSeen& s = labelsSeen_;
+  s.figures = economy_.serial();
+  s.state = state;
+  s.culture = culture;
+  s.labelWrites = w.label_writes();
+  s.destructions = w.destructions();
+  s.price = PurchaseText;
+  s.payout = CollectText;
+  s.level = TotalBusinessOwnedText;
+  s.speed = Speed_MultiplierText;
+  s.collect = Collect_MultiplierText;
 }
 
 void BusinessModule::RefreshCounters(const void* culture) {
@@ -372,7 +411,7 @@ void BusinessModule::RefreshCounters(const void* culture) {
     }
   }
   if (engine::Text* speed = Speed_MultiplierText.get()) {
-    const float value = Calculator::SpeedMultiTotal(*this);
+    const float value = economy_.standing().speedTotal;
     if (!speedMark_.current(speed, culture) || !Same(speedShown_, value)) {
       label_.assign(p.SpeedMText);
       engine::Culture::current().append(label_, value, "F2");
@@ -382,7 +421,7 @@ void BusinessModule::RefreshCounters(const void* culture) {
     }
   }
   if (engine::Text* collect = Collect_MultiplierText.get()) {
-    const float value = Calculator::CollectMultiTotal(*this);
+    const float value = economy_.standing().collectTotal;
     if (!collectMark_.current(collect, culture) || !Same(collectShown_, value)) {
       label_.assign(p.CollectMText);
       engine::Culture::current().append(label_, value, "F2");

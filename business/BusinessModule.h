@@ -47,6 +47,18 @@ class BusinessModule : public GameModule {
   std::vector<engine::Ref<BusinessUpgrade>> Managers;
 
  private:
+  // What the labels were last brought up to date with: they are left alone while the figures, the
+  // payout state, the culture and the label handles are as they were and the world has changed
+  // no label and destroyed nothing since.
+  struct LabelsSeen {
+    uint64_t figures = ~uint64_t{0}, labelWrites = 0, destructions = 0;
+    const void* culture = nullptr;
+    uint32_t state = 0;  // the payout state, and whether priced and paid
+    engine::Ref<engine::Text> price, payout, level, speed, collect;
+  };
+  bool LabelsCurrent(const engine::World& world, uint32_t state, const void* culture) const;
+  void NoteLabels(const engine::World& world, uint32_t state, const void* culture);
+  LabelsSeen labelsSeen_;
   CurrencyRecord priceRecord_;
   BusinessEconomy economy_;
   CurrencyRecord payoutRecord_;  // needed only when the payout's currency is not the price's
@@ -132,6 +144,8 @@ class BusinessModule : public GameModule {
   void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
   void AddIcon(engine::Object* root, const std::string& sprite);
+  // UpdateFiller with this frame's figures.
+  void Fill(const BusinessFigures& figures);
   void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
   void RefreshCounters(const void* culture);
   void ShowUnusable();

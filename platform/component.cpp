@@ -11,6 +11,9 @@ namespace engine {
 World& Component::world() const {
   return object_->world();
 }
+World* Component::world_if_any() const {
+  return object_ && object_->has_world() ? &object_->world() : nullptr;
+}
 Host& Component::host() const {
   return object_->world().host();
 }

@@ -38,6 +38,8 @@ class Component : public Trackable {
 
   Object& object() const { return *object_; }
   World& world() const;
+  // The world of the component's object, or null for a component on no object or world.
+  World* world_if_any() const;
   Host& host() const;
   const std::string& name() const;
 

@@ -63,6 +63,8 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(const T* other) const { return get() == other; }
+  // Pointed at the same target as `other`, alive or not.
+  bool same_target(const Ref& other) const { return ptr_ == other.ptr_ && life_ == other.life_; }
 
  private:
   void point(T* target) {

@@ -4,6 +4,7 @@
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 ENGINE_ENUM(engine::TextAlign, "TextAlign", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
 ENGINE_ENUM(engine::FillMethod, "FillMethod",
@@ -32,6 +33,11 @@ bool Button::Click() {
   if (!clickable()) return false;
   onClick.invoke();
   return true;
+}
+
+void Text::changed() {
+  ++revision;
+  if (World* w = world_if_any()) w->note_label_write();
 }
 
 void Slider::set_value(float v) {

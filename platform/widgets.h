@@ -82,7 +82,7 @@ class Text : public Widget {
   }
 
  private:
-  void changed() { ++revision; }
+  void changed();
 };
 
 class Image : public Widget {

@@ -163,8 +163,10 @@ void World::destroy_now(Object* o) {
     scheduler_.stop_all(c.get());
     scheduler_.cancel_all(c.get());
     c->mark_dead();
+    ++destructions_;
   }
   o->mark_dead();
+  ++destructions_;
   components_dirty_ = true;
 }
 
@@ -176,6 +178,7 @@ void World::flush_destroyed() {
     scheduler_.stop_all(c);
     scheduler_.cancel_all(c);
     c->mark_dead();
+    ++destructions_;
     components_dirty_ = true;
   }
   component_destroy_queue_.clear();

@@ -46,6 +46,12 @@ class World {
   void destroy_immediate(Object* o);
   void clear();
 
+  // Counts of what a reader of labels through handles cares about: objects and components
+  // destroyed, and label texts changed, in this world. Each only goes up.
+  uint64_t destructions() const { return destructions_; }
+  uint64_t label_writes() const { return label_writes_; }
+  void note_label_write() { ++label_writes_; }
+
   // Finds by exact name among all objects, hidden ones included, in creation order.
   Object* find_object(std::string_view name, bool only_root = false) const;
   // A path of names joined by '/', from a root; hidden objects included.
@@ -108,6 +114,7 @@ class World {
   std::vector<Component*> components_;
   std::vector<Component*> frame_list_;  // components with a frame hook, in creation order
   uint64_t serial_ = 0;                 // of the last component registered
+  uint64_t destructions_ = 0, label_writes_ = 0;
   bool in_walk_ = false;
   size_t walk_at_ = 0, walk_end_ = 0;   // the frame walk's place and end while it runs
   std::vector<Component*> start_list_;  // components not yet started

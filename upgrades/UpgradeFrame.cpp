@@ -126,9 +126,16 @@ void UpgradeModule::SetLevelControlsShown(bool shown) {
 void UpgradeModule::RefreshLevelTexts(const GameCurrency& record) {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (engine::Text* label = UpgradeUpgradeButtonText.get()) {
-    text_.assign(p->UpgradedCost_Phrase).append(record.Symbol);
-    engine::Culture::current().append(text_, static_cast<double>(p->Upgrade_Cost), "G7");
-    label->set_text(text_);
+    const engine::Culture& culture = engine::Culture::current();
+    if (costText_.empty() || costOf_ != p->Upgrade_Cost || costSymbolOf_ != record.Symbol ||
+        costCultureOf_ != &culture) {
+      costText_.assign(p->UpgradedCost_Phrase).append(record.Symbol);
+      culture.append(costText_, static_cast<double>(p->Upgrade_Cost), "G7");
+      costOf_ = p->Upgrade_Cost;
+      costSymbolOf_ = record.Symbol;
+      costCultureOf_ = &culture;
+    }
+    label->set_text(costText_);
   }
   if (engine::Button* b = UpgradeUpgradeButton.get()) {
     const bool affordable = record.Amount >= static_cast<double>(p->Upgrade_Cost);
@@ -145,19 +152,26 @@ void UpgradeModule::Update_LevelUp() {
   }
   SetLevelControlsShown(true);
   if (engine::Text* label = UpgradeLevelText.get()) {
-    text_.clear();
-    AppendInt(text_, p->Level_Current);
-    label->set_text(text_);
+    if (levelTextOf_ != p->Level_Current) {
+      levelText_.clear();
+      AppendInt(levelText_, p->Level_Current);
+      levelTextOf_ = p->Level_Current;
+    }
+    label->set_text(levelText_);
   }
   if (IsOwned && p->Level_Current < p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get())
       bar->set_value(static_cast<float>(p->LevelUp_Progress));
     if (engine::Text* label = UpgradeUpgradeProgressText.get()) {
-      text_.assign(p->UpgradedProgress_Phrase);
-      AppendInt(text_, p->LevelUp_Progress);
-      text_ += '/';
-      AppendInt(text_, p->Upgrades_ToLevelUp);
-      label->set_text(text_);
+      if (progressOf_ != p->LevelUp_Progress || progressTotalOf_ != p->Upgrades_ToLevelUp) {
+        progressText_.assign(p->UpgradedProgress_Phrase);
+        AppendInt(progressText_, p->LevelUp_Progress);
+        progressText_ += '/';
+        AppendInt(progressText_, p->Upgrades_ToLevelUp);
+        progressOf_ = p->LevelUp_Progress;
+        progressTotalOf_ = p->Upgrades_ToLevelUp;
+      }
+      label->set_text(progressText_);
     }
     if (GameManager* gm = gameManager())
       if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))

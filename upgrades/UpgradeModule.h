@@ -168,7 +168,16 @@ class UpgradeModule : public BusinessUpgrade {
   engine::RoutineId levelUpRoutine_ = 0;
   CurrencyRecord purchaseRecord_, levelRecord_;
 
-  std::string text_;  // the label text being put together
+  // Label texts, put together again only when what they show changes (the phrases are read-only
+  // during play).
+  std::string levelText_;
+  int32_t levelTextOf_ = INT32_MIN;
+  std::string progressText_;
+  int32_t progressOf_ = -1, progressTotalOf_ = -1;
+  std::string costText_;
+  float costOf_ = 0;
+  std::string costSymbolOf_;
+  const void* costCultureOf_ = nullptr;
 };
 
 }  // namespace Morvik

@@ -331,6 +331,28 @@ TEST_F(BusinessTest, LabelsAreNotRewrittenWhileNothingChanges) {
   EXPECT_EQ(c.level->text, "LEVEL 2");
 }
 
+// Any label of the card that someone else writes shows the business's text again on the next
+// frame, whichever it is and however long nothing else changed before.
+TEST_F(BusinessTest, ALabelWrittenBySomeoneElseIsRestoredOnTheNextFrame) {
+  Card c = Make(10);
+  f.start();
+  ASSERT_TRUE(c.buy->Click());
+  f.frames(3);
+  engine::Text* labels[] = {c.price, c.payout, c.level, c.speed, c.multi};
+  for (engine::Text* label : labels) {
+    SCOPED_TRACE(label->name());
+    const std::string shown = label->text;
+    f.frames(2);  // nothing moves
+    label->set_text("scribble");
+    f.frames(1);
+    EXPECT_EQ(label->text, shown);
+    label->set_none();
+    f.frames(1);
+    EXPECT_EQ(label->text, shown);
+    EXPECT_FALSE(label->text_is_none);
+  }
+}
+
 // The frame keeps its widgets between frames; a handle pointed elsewhere, a widget destroyed or a
 // collection's listener that does either must show on the next read.
 TEST_F(BusinessTest, FrameFollowsWidgetsSwappedOrDestroyed) {
