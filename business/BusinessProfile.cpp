@@ -26,11 +26,11 @@ struct CoinAnimNames {
 
 }  // namespace
 
-uint64_t BusinessProfile::CurvesRevision() const {
-  return PlayerLevel_Multi_Curve.revision() + Purchase_Cost_Curve.revision() +
-         Growth_Rate_Curve.revision() + Turn_Time_Curve.revision() +
-         Initial_Collect_Curve.revision() + Production_Rate_Curve.revision() +
-         OwnershipMultiplierCurve.revision();
+BusinessProfile::BusinessProfile() {
+  for (engine::ValueCurve* c :
+       {&PlayerLevel_Multi_Curve, &Purchase_Cost_Curve, &Growth_Rate_Curve, &Turn_Time_Curve,
+        &Initial_Collect_Curve, &Production_Rate_Curve, &OwnershipMultiplierCurve})
+    c->count_edits_in(&curve_edits_);
 }
 
 const std::string& BusinessProfile::CoinAnimName(CoinAnims anim) {

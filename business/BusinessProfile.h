@@ -37,6 +37,7 @@ class BusinessProfile : public OwnedProfile {
   bool UseCurves = true;
 
  private:
+  uint64_t curve_edits_ = 0;
   bool usable_ = false;  // validated, and without a fault
 
  public:
@@ -91,8 +92,9 @@ class BusinessProfile : public OwnedProfile {
   bool useSaveLoad = true;
   std::string OwnedTotal_SaveName = "Business_OwnedTotal_999";
   const std::string& OwnedKey() const override { return OwnedTotal_SaveName; }
-  // The revisions of the curves added up: the same exactly while none of them changes.
-  uint64_t CurvesRevision() const;
+  BusinessProfile();
+  // Counts every change of the profile's curves: the same exactly while none of them changes.
+  uint64_t CurvesRevision() const { return curve_edits_; }
   std::string ProgressValue_SaveName = "Business_Progress_999";
   bool SaveOwnedTotal_OnLevelUp = false;
   bool SaveOwnedTotal_OnResetEverything = false;

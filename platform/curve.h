@@ -17,6 +17,7 @@ class ValueCurve {
   ValueCurve() = default;
   ValueCurve(const ValueCurve& other) : keys_(other.keys_) {}
   ValueCurve(ValueCurve&& other) noexcept : keys_(std::move(other.keys_)) {}
+  ~ValueCurve() = default;
   ValueCurve& operator=(const ValueCurve& other) {
     keys_ = other.keys_;
     note_edit();
@@ -37,13 +38,15 @@ class ValueCurve {
     keys_.clear();
     note_edit();
   }
-  // Moves on with every change of this curve's keys: a value worked out from the curve stays
-  // good while its revision stays the same.
-  uint64_t revision() const { return revision_; }
+  // Counts every later change of this curve's keys in `*edits` as well: an owner of several curves
+  // keeps one count for all of them. The count must outlive the curve.
+  void count_edits_in(uint64_t* edits) { owner_edits_ = edits; }
 
  private:
-  void note_edit() { ++revision_; }
-  uint64_t revision_ = 0;
+  void note_edit() {
+    if (owner_edits_) ++*owner_edits_;
+  }
+  uint64_t* owner_edits_ = nullptr;  // not copied with the keys
   std::vector<Key> keys_;
 };
 
