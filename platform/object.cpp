@@ -12,6 +12,7 @@ void Object::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   if (!world_) return;
+  world_->note_hierarchy_edit();
   bool parent_active = parent_ ? parent_->active_in_hierarchy_ : true;
   if (parent_ && parent_->world_ && parent_->destroy_pending_) parent_active = false;
   if (world_->in_batch()) {

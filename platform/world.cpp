@@ -26,6 +26,7 @@ Object* World::create_object(std::string name, Object* parent) {
   raw->scene_ = batch_depth_ ? batch_scene_ : active_scene_;
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
+  ++hierarchy_edits_;
   objects_.push_back(std::move(o));
   if (batch_depth_) {
     raw->batch_serial_ = batch_serial_;

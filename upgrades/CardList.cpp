@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace Morvik {
 
@@ -32,13 +33,16 @@ void CardList::on_frame() {
 }
 
 bool CardList::ShownChanged() const {
+  if (shownAt_ == world().hierarchy_edits()) return false;
   size_t k = 0;
   for (engine::Object* ch : object().children()) {
     if (!ch->activeSelf()) continue;
     if (k >= shown_.size() || shown_[k] != ch) return true;
     ++k;
   }
-  return k != shown_.size();
+  if (k != shown_.size()) return true;
+  shownAt_ = world().hierarchy_edits();
+  return false;
 }
 
 int CardList::MaxOffset() const {

@@ -45,6 +45,9 @@ class CardList : public engine::Component {
   int MaxOffset() const;
 
   std::vector<engine::Object*> shown_;
+  // The world's hierarchy count when shown_ was last found current: while it stays, no card was
+  // shown, hidden, added or destroyed.
+  mutable uint64_t shownAt_ = ~uint64_t{0};
   int laidOffset_ = -1;
   bool laidCollapsed_ = false;
   float expandedHeight_ = 0;
