@@ -24,7 +24,8 @@ void usage() {
       "  menagerie --screenshot FILE [--frames N] [--script FILE] [--size WxH]  render to a PNG\n"
       "  menagerie --headless [--data DIR] [--scene NAME] [--store PATH | --store :memory:]\n"
       "            [--clock YYYY-MM-DDTHH:MM:SS] [--culture en-US|de-DE|invariant]\n"
-      "            [--seed N] --script FILE|-\n");
+      "            [--seed N] [--ads SETTINGS] --script FILE|-\n"
+      "  --ads fill=0.5,load=2,show=5,fail=none|load|show|both   the simulated adverts\n");
 }
 
 int run_headless(app::SessionOptions opts, const std::string& script) {
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
       value(opts.culture);
     else if (a == "--script")
       value(script);
+    else if (a == "--ads")
+      value(opts.ads);
     else if (a == "--quiet")
       opts.echo_log = false;
     else if (a == "--seed") {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "business/BulkBuy.h"
 #include "business/Calculator.h"
 #include "business/ModuleFX.h"
 #include "business/ModuleModel.h"
@@ -230,17 +231,46 @@ void BusinessModule::UpgradeBusiness() {
     gm->UpdateCurrencyUI(p.Purchase_Currency);
     return;
   }
-  for (size_t i = 0; i < gm->Currency.size(); ++i) {
-    GameCurrency* record = gm->Currency[i].get();
+  const int32_t count = LevelsToBuy(*gm);
+  int32_t done = 0;
+  while (done < count && BuyLevel(*gm, done + 1 == count)) ++done;
+  if (done > 0 && done < count) gm->Save();  // stopped short of the level that saves
+  gm->UpdateCurrencyUI(owned ? p.Upgrade_Currency : p.Purchase_Currency);
+}
+
+int32_t BusinessModule::LevelsToBuy(GameManager& gm) const {
+  const int32_t amount = BulkBuy::Current();
+  if (amount == 1) return 1;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  const Profile::Currencys* currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
+  for (size_t i = 0; i < gm.Currency.size(); ++i) {
+    const GameCurrency* record = gm.Currency[i].get();
+    if (!Names(record, currency)) continue;
+    const Calculator::Bulk bulk = Calculator::BulkPurchase(
+        p, Calculator::Level(), OwnedTotal, IsOwned, amount, record->Amount, kMaxLevel,
+        p.Purchase_Currency == p.Upgrade_Currency);
+    return bulk.affordable ? bulk.count : 0;
+  }
+  return 0;
+}
+
+bool BusinessModule::BuyLevel(GameManager& gm, bool last) {
+  if (OwnedTotal > kMaxLevel - 1) return false;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  const bool owned = IsOwned;
+  bool bought = false;
+  for (size_t i = 0; i < gm.Currency.size(); ++i) {
+    GameCurrency* record = gm.Currency[i].get();
     if (owned) {
       if (!Names(record, p.Upgrade_Currency)) continue;
       const double price = Calculator::CashToUpgrade(*this);
       if (!(record->Amount >= price)) continue;
       Money::Add(record->Amount, -price);
       ++OwnedTotal;
-      gm->Save();
+      bought = true;
+      if (last) gm.Save();
       if (p.useStats) ReportStats(p.Upgrade_Stats, Calculator::CashToUpgrade(*this));
-      if (ModuleFX* fx = moduleFX()) {
+      if (ModuleFX* fx = moduleFX(); fx && last) {
         fx->Play_CoinFX(p.Upgrade_Currency->Icon,
                         Profile::BusinessProfile::CoinAnimName(p.upgradeAnim));
         PlayRandom(p.audioFX_Upgrade);
@@ -253,16 +283,17 @@ void BusinessModule::UpgradeBusiness() {
       Money::Add(record->Amount, -price);
       IsOwned = true;
       ++OwnedTotal;
+      bought = true;
       SSS();
       // The camera goes to the plot that the purchase opened.
-      if (engine::Object* plot = openedPlot_.get()) gm->Show_Object(plot);
+      if (engine::Object* plot = openedPlot_.get()) gm.Show_Object(plot);
       if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
-      gm->Save();
+      if (last) gm.Save();
       CanUpdateTimePerTurnProgress = true;
-      if (!Listed(gm->Business, this)) gm->AddBusiness(this);
+      if (!Listed(gm.Business, this)) gm.AddBusiness(this);
       Setup_UpgradeBusiness();
       if (p.useStats) ReportStats(p.Purchase_Stats, Calculator::CashToPurchase(*this));
-      if (ModuleFX* fx = moduleFX()) {
+      if (ModuleFX* fx = moduleFX(); fx && last) {
         fx->Play_CoinFX(p.Purchase_Currency->Icon,
                         Profile::BusinessProfile::CoinAnimName(p.purchaseAnim));
         PlayRandom(p.audioFX_Purchase);
@@ -270,7 +301,7 @@ void BusinessModule::UpgradeBusiness() {
       OnPurchase.invoke();
     }
   }
-  gm->UpdateCurrencyUI(owned ? p.Upgrade_Currency : p.Purchase_Currency);
+  return bought;
 }
 
 // ---- the production cycle ---------------------------------------------------------------------
@@ -342,6 +373,8 @@ void BusinessModule::on_frame() {
   }
   const BusinessFigures& figures = economy_.get(*this);
   bool priced = false, paid = false;
+  double price = figures.price;
+  int32_t count = 1;
   if (GameManager* gm = gameManager()) {
     engine::Button* buy = PurchaseButton.get();
     const Profile::Currencys* currency = nullptr;
@@ -349,10 +382,14 @@ void BusinessModule::on_frame() {
       currency = IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
       if (const GameCurrency* record = priceRecord_.find(*gm, currency)) {
         priced = true;
-        if (buy) {
-          const bool affordable = record->Amount >= figures.price;
-          if (buy->interactable != affordable) buy->interactable = affordable;
+        bool affordable = record->Amount >= figures.price;
+        if (const int32_t amount = BulkBuy::Current(); amount != 1) {
+          const Calculator::Bulk& bulk = BulkFor(economy_.serial(), amount, record->Amount);
+          price = bulk.count > 0 ? bulk.price : figures.price;
+          count = bulk.count;
+          affordable = bulk.count > 0 && bulk.affordable;
         }
+        if (buy && buy->interactable != affordable) buy->interactable = affordable;
       }
     }
     // Paid in the price's currency (the common case), the price's record answers.
@@ -367,10 +404,13 @@ void BusinessModule::on_frame() {
                                               : PayoutState::Ready;
   const uint32_t state =
       static_cast<uint32_t>(payout) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0);
-  if (!LabelsCurrent(world(), state, culture)) {
-    if (priced || paid) RefreshLabels(culture, figures.price, figures.payout, priced, paid);
+  if (!LabelsCurrent(world(), state, culture) || labelsSeen_.count != count ||
+      !Same(labelsSeen_.priceValue, price)) {
+    if (priced || paid) RefreshLabels(culture, price, count, figures.payout, priced, paid);
     RefreshCounters(culture);
     NoteLabels(world(), state, culture);
+    labelsSeen_.count = count;
+    labelsSeen_.priceValue = price;
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures);
 }
@@ -432,20 +472,35 @@ void BusinessModule::RefreshCounters(const void* culture) {
   }
 }
 
-void BusinessModule::RefreshLabels(const void* culture, double price, double payout, bool priced,
-                                   bool paid) {
+const Calculator::Bulk& BusinessModule::BulkFor(uint64_t figures, int32_t amount, double money) {
+  BulkSeen& b = bulk_;
+  if (b.valid && b.figures == figures && b.amount == amount && Same(b.money, money)) return b.bulk;
+  const Profile::BusinessProfile& p = *Business_Profile;
+  b.bulk = Calculator::BulkPurchase(p, Calculator::Level(), OwnedTotal, IsOwned, amount, money,
+                                    kMaxLevel, p.Purchase_Currency == p.Upgrade_Currency);
+  b.valid = true;
+  b.figures = figures;
+  b.amount = amount;
+  b.money = money;
+  return b.bulk;
+}
+
+void BusinessModule::RefreshLabels(const void* culture, double price, int32_t count, double payout,
+                                   bool priced, bool paid) {
   const Profile::BusinessProfile& p = *Business_Profile;
   const auto& notation = NumberFormat::shortNotation();
   if (engine::Text* label = PurchaseText.get(); label && priced) {
     if (!priceMark_.current(label, culture) || priceOwned_ != IsOwned ||
-        !Same(priceShown_, price)) {
+        !Same(priceShown_, price) || priceCount_ != count) {
       label_.assign(IsOwned ? p.UpgradeText : p.PurchaseText);
+      if (count > 1) label_.append("x").append(std::to_string(count)).append(" ");
       if (NumberFormat::FormatEveryThirdPower(notation, price, "N0", "N3", number_))
         label_.append(number_);
       label->set_text(label_);
       priceMark_.set(label, culture);
       priceOwned_ = IsOwned;
       priceShown_ = price;
+      priceCount_ = count;
     }
   }
   if (engine::Text* label = CollectText.get(); label && paid) {

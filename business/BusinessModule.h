@@ -9,6 +9,7 @@
 #include "business/BusinessEconomy.h"
 #include "business/BusinessProfile.h"
 #include "business/BusinessUpgrade.h"
+#include "business/Calculator.h"
 #include "core/CurrencyRecord.h"
 #include "core/GameModule.h"
 #include "platform/assets.h"
@@ -53,7 +54,9 @@ class BusinessModule : public GameModule {
   struct LabelsSeen {
     uint64_t figures = ~uint64_t{0}, labelWrites = 0, destructions = 0;
     const void* culture = nullptr;
-    uint32_t state = 0;  // the payout state, and whether priced and paid
+    uint32_t state = 0;     // the payout state, and whether priced and paid
+    int32_t count = 1;      // levels the price is for
+    double priceValue = 0;  // the price shown
     engine::Ref<engine::Text> price, payout, level, speed, collect;
   };
   bool LabelsCurrent(const engine::World& world, uint32_t state, const void* culture) const;
@@ -137,6 +140,12 @@ class BusinessModule : public GameModule {
   friend class Calculator;
 
   engine::Routine DelayedStart();
+  // How many levels one press buys now: the selector's amount as far as the money and the level
+  // cap allow, or none when a fixed amount is not paid for in full.
+  int32_t LevelsToBuy(GameManager& gm) const;
+  // One single purchase, paid from every record of its currency that pays it as before; saves and
+  // plays the effects only for the `last` level of a press. False when nothing was bought.
+  bool BuyLevel(GameManager& gm, bool last);
   GameManager* findGameManager();
   // The profile is set and can price the business; logs its fault once otherwise.
   bool Usable();
@@ -146,7 +155,20 @@ class BusinessModule : public GameModule {
   void AddIcon(engine::Object* root, const std::string& sprite);
   // UpdateFiller with this frame's figures.
   void Fill(const BusinessFigures& figures);
-  void RefreshLabels(const void* culture, double price, double payout, bool priced, bool paid);
+  void RefreshLabels(const void* culture, double price, int32_t count, double payout, bool priced,
+                     bool paid);
+  // The bulk purchase for the selector's amount, worked out again only when the figures, the
+  // amount or the money moved.
+  const Calculator::Bulk& BulkFor(uint64_t figures, int32_t amount, double money);
+  struct BulkSeen {
+    bool valid = false;
+    uint64_t figures = 0;
+    int32_t amount = 1;
+    double money = 0;
+    Calculator::Bulk bulk;
+  };
+  BulkSeen bulk_;
+  int32_t priceCount_ = 1;
   void RefreshCounters(const void* culture);
   void ShowUnusable();
 

@@ -4,6 +4,7 @@
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "core/GameManager.h"
+#include "core/Money.h"
 #include "platform/host.h"
 #include "platform/random.h"
 
@@ -115,6 +116,32 @@ double Calculator::CashToCollect(const BusinessModule& business) {
   const bool hasManagers = ManagerLevels(business, levels);
   return CashToCollect(*business.Business_Profile, business.OwnedTotal, CollectMultiTotal(business),
                        hasManagers, levels);
+}
+
+Calculator::Bulk Calculator::BulkPurchase(const Profile::BusinessProfile& profile, float level,
+                                          int32_t owned, bool isOwned, int32_t amount, double money,
+                                          int32_t cap, bool sameCurrency) {
+  Bulk bulk;
+  if (owned < 0) owned = 0;
+  if (owned >= cap) return bulk;
+  int32_t most = cap - owned;
+  if (!isOwned && !sameCurrency) most = 1;
+  const bool all = amount <= 0;
+  const int32_t wanted = all ? most : (amount < most ? amount : most);
+  bulk.affordable = true;
+  for (int32_t i = 0; i < wanted; ++i) {
+    const bool buys = i == 0 ? !isOwned : false;
+    const double price =
+        buys ? CashToPurchase(profile, level) : CashToUpgrade(profile, level, owned + i);
+    const bool pays = money >= price;
+    if (all && !pays && bulk.count > 0) break;
+    if (!pays) bulk.affordable = false;
+    if (pays) Money::Add(money, -price);
+    Money::Add(bulk.price, price);
+    ++bulk.count;
+    if (all && !pays) break;
+  }
+  return bulk;
 }
 
 engine::Random& Calculator::RandomSource() {

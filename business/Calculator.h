@@ -39,6 +39,20 @@ class Calculator {
   // `managerLevels` is the float sum of the managers' levels; it counts only with `hasManagers`.
   static double CashToCollect(const Profile::BusinessProfile& profile, int32_t owned,
                               float collectMultiTotal, bool hasManagers, float managerLevels);
+  // A purchase of several levels, charged as that many single purchases one after another: each
+  // level's price as a single purchase works it out, taken from the money in turn.
+  struct Bulk {
+    int32_t count = 0;        // levels bought; 0 at the level cap
+    double price = 0;         // the count's prices added up in order
+    bool affordable = false;  // the money pays for every one of them
+  };
+  // `amount` levels (0: as many as `money` pays for, at least one to show a price) from `owned`,
+  // never past `cap`. Without `sameCurrency` the first purchase is paid in another currency than
+  // the levels after it, so a business not yet owned is bought on its own.
+  static Bulk BulkPurchase(const Profile::BusinessProfile& profile, float level, int32_t owned,
+                           bool isOwned, int32_t amount, double money, int32_t cap,
+                           bool sameCurrency);
+
   // Sums the current levels of the business's managers in list order; false when it has none.
   static bool ManagerLevels(const BusinessModule& business, float& sum);
 

@@ -1,6 +1,7 @@
 // Registration of the business subsystem's reflected types and the calculator's operations.
 #include "business/register_business.h"
 
+#include "business/BulkBuy.h"
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/BusinessUpgrade.h"
@@ -44,6 +45,7 @@ void register_business_types() {
   r.add(ModuleFX::static_type());
   r.add(ModuleModel::static_type());
   r.add(BusinessUpgrade::static_type());
+  r.add(BulkBuy::static_type());
   r.add(calculator_type());
 }
 

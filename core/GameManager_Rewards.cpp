@@ -393,10 +393,4 @@ void GameManager::UpdateDaily(float dt) {
     DailyCountdownTimer = std::max(0.f, DailyCountdownTimer - dt);
 }
 
-void GameManager::sumValueNull() {
-  RewardValueSum = 0;
-}
-void GameManager::sumValueSponsor() {}
-void GameManager::CollectSponsorValue() {}
-
 }  // namespace Morvik

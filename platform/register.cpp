@@ -1,6 +1,7 @@
 // Registration of the engine's reflected types.
 #include "platform/register.h"
 
+#include "platform/ads.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -18,7 +19,7 @@ void register_engine_types() {
         &Selectable::static_type(), &Button::static_type(), &Slider::static_type(),
         &Toggle::static_type(), &Dropdown::static_type(), &PanelGroup::static_type(),
         &Camera::static_type(), &AudioSource::static_type(), &AudioClip::static_type(),
-        &Animator::static_type(), &PathFollower::static_type()})
+        &Animator::static_type(), &PathFollower::static_type(), &AdService::static_type()})
     r.add(*t);
 }
 

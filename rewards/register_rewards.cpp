@@ -2,15 +2,24 @@
 #include "rewards/register_rewards.h"
 
 #include "platform/reflect.h"
+#include "rewards/AdvertOffers.h"
+#include "rewards/AdvertSlot.h"
+#include "rewards/BonusBoost.h"
 #include "rewards/Reward.h"
 #include "rewards/RewardManager.h"
+#include "rewards/ScriptAnimSPNSRbtn.h"
+#include "rewards/Shop.h"
 
 namespace Morvik {
 
 void register_reward_types() {
   auto& r = engine::TypeRegistry::instance();
-  r.add(Profile::Reward::static_type());
-  r.add(RewardManager::static_type());
+  for (const engine::TypeInfo* t :
+       {&Profile::Reward::static_type(), &RewardManager::static_type(), &AdvertSlot::static_type(),
+        &BonusBoost::static_type(), &Shop::static_type(), &StateSlide::static_type(),
+        &::Rewardedx2::static_type(), &::RewardedSponsor::static_type(),
+        &::RewardLVL::static_type(), &::ScriptAnimSPNSRbtn::static_type()})
+    r.add(*t);
 }
 
 }  // namespace Morvik

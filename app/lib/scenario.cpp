@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/GameManager.h"
+#include "platform/ads.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
@@ -257,7 +258,13 @@ static bool resolve(Session& session, const std::string& expr, size_t keep, Valu
       why = "unknown class or object '" + root + "'";
       return false;
     }
-    if (t->is_static || !t->as_component) {
+    if (t == &engine::AdService::static_type()) {
+      out = Value::of_ref(session.host().ads.get(), t);  // the host's advert service
+      if (out.is_none()) {
+        why = "no advert service in this host";
+        return false;
+      }
+    } else if (t->is_static || !t->as_component) {
       static_type = t;
       out = Value::none();
     } else {

@@ -92,6 +92,7 @@ int Session::boot(bool keep_store) {
     h.wall.set(t);
   }
   if (opts_.has_seed) h.random.seed(opts_.seed);
+  std::string why_ads;
 
   if (kept)
     h.store = std::move(kept);
@@ -101,6 +102,10 @@ int Session::boot(bool keep_store) {
     h.store = engine::open_or_memory(opts_.store_path, h.log);
 
   engine::headless::install(h);  // a window host replaces what it does itself
+  if (!opts_.ads.empty() && !h.ads->Configure(opts_.ads, why_ads)) {
+    error_ = "--ads " + why_ads;
+    return 2;
+  }
   std::string data = opts_.data_dir.empty() ? find_data_dir() : opts_.data_dir;
   h.assets = std::make_unique<engine::Assets>(h, data);
   if (!h.assets->load_all()) {

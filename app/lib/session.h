@@ -20,6 +20,7 @@ struct SessionOptions {
   uint64_t seed = 0;
   bool has_seed = false;
   bool echo_log = true;
+  std::string ads;  // advert service settings, as AdService::Configure reads them
 };
 
 class Session {

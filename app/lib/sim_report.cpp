@@ -303,14 +303,15 @@ void print_report(const Timeline& t, std::ostream& out) {
   out << buf;
 
   out << "\nIncome over time\n  " << pad("time", 12) << rpad("income/s", 14) << rpad("cash", 14)
-      << rpad("level", 7) << "\n";
+      << rpad("level", 7) << rpad("tokens", 8) << "\n";
   for (double at : {0.0, 10.0, 60.0, 300.0, 600.0, 1800.0, 3600.0, 7200.0, 18000.0, 36000.0,
                     72000.0, 180000.0, 360000.0}) {
     if (at > t.duration + 1e-6) break;
     const Sample* s = sample_at(t, at);
     if (!s) continue;
     out << "  " << pad(format_duration(at), 12) << rpad(format_money(s->income), 14)
-        << rpad(format_money(s->cash), 14) << rpad(std::to_string(s->level), 7) << "\n";
+        << rpad(format_money(s->cash), 14) << rpad(std::to_string(s->level), 7)
+        << rpad(std::to_string(static_cast<long long>(s->tokens)), 8) << "\n";
   }
 }
 
@@ -336,18 +337,18 @@ std::string num(double v) {
 }  // namespace
 
 void write_csv(const Timeline& t, std::ostream& out) {
-  out << "time_s,kind,name,level,price,cash,income_per_s,collected\n";
+  out << "time_s,kind,name,level,price,cash,income_per_s,collected,tokens\n";
   for (const Event& e : t.events) {
     std::string kind = event_kind_name(e.kind);
     if (e.kind == EventKind::UpgradeBought) kind = e.manager ? "manager_hired" : "boost_bought";
     out << num(e.time) << ',' << kind << ',' << csv_field(e.name) << ',' << e.level << ','
-        << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",\n";
+        << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",,\n";
   }
   for (const Unlock& u : t.achievements)
-    if (u.time >= 0) out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,\n";
+    if (u.time >= 0) out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,,\n";
   for (const Sample& s : t.samples)
     out << num(s.time) << ",sample,," << s.level << ",," << num(s.cash) << ',' << num(s.income)
-        << ',' << num(s.collected) << '\n';
+        << ',' << num(s.collected) << ',' << num(s.tokens) << '\n';
 }
 
 }  // namespace app::sim

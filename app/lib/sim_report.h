@@ -38,6 +38,7 @@ struct Sample {
   double income = 0;     // income per second the zoo makes as it stands
   double collected = 0;  // everything collected so far
   int level = 0;         // the player level
+  double tokens = 0;     // the Tokens the player holds
 };
 
 // An achievement and when it was reached (-1: not within the run).

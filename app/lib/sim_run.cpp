@@ -95,6 +95,8 @@ void Simulation::sample(double now, Timeline& t) {
   if (const Morvik::GameManager* gm = Morvik::GameManager::Instance.get()) {
     s.collected = gm->TotalAmountCollected;
     s.level = static_cast<int>(gm->Level);
+    for (const auto& rec : gm->Currency)
+      if (rec && rec->Name == "Tokens") s.tokens = rec->Amount;
   }
   t.samples.push_back(s);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/lib/scenario.h"
+#include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/reflect.h"
 #include "platform/sdl/png_io.h"
@@ -83,6 +84,7 @@ class WindowApp {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Scenario> scenario_;
   engine::UiLayout layout_;
+  bool advert_press_ = false;  // a press began on the stand-in advert's close button
   engine::PointerDispatch pointer_;
   engine::sdl::SdlAudio* audio_ = nullptr;
   bool audio_warned_ = false;
@@ -154,14 +156,28 @@ void WindowApp::update(float dt) {
   h.screen.height = hgt;
   h.screen.dpi_scale = win_.pixel_ratio();
 
-  // Pointer events go to the widgets as they are laid out now, before the frame runs.
+  // Pointer events go to the widgets as they are laid out now, before the frame runs; while an
+  // advert fills the window they go to its close button alone.
   auto tu = Clock::now();
   layout_.update(session_->world(), h.screen);
   bool present = win_.pointer_present(), cancel = win_.pointer_cancel();
-  for (const auto& s : ev.pointer) pointer_.update(layout_, s.pos, s.down, true, cancel);
-  if (ev.pointer.empty())
-    pointer_.update(layout_, win_.pointer_pos(), win_.pointer_down(), present, cancel);
-  h.input.pointerOverUI = pointer_.over_ui();
+  engine::AdService* ads = h.ads.get();
+  if (ads) ads->close_when_done = false;  // the player closes a watched advert here
+  if (ads && ads->showing()) {
+    const engine::Rect close = engine::sdl::WidgetPainter::advert_close_rect(w, hgt);
+    for (const auto& s : ev.pointer) {
+      if (!s.down && advert_press_ && close.contains(s.pos)) ads->Close();
+      advert_press_ = s.down && close.contains(s.pos);
+    }
+    pointer_.update(layout_, win_.pointer_pos(), false, false, cancel);
+  } else {
+    advert_press_ = false;
+    for (const auto& s : ev.pointer) pointer_.update(layout_, s.pos, s.down, true, cancel);
+    if (ev.pointer.empty())
+      pointer_.update(layout_, win_.pointer_pos(), win_.pointer_down(), present, cancel);
+  }
+  // Over the advert nothing of the zoo takes the pointer.
+  h.input.pointerOverUI = (ads && ads->showing()) || pointer_.over_ui();
   ui_ms_now_ = ms_since(tu);
 
   auto ts = Clock::now();
@@ -180,6 +196,11 @@ void WindowApp::draw(float dt, const std::string& capture) {
   layout_.update(session_->world(), h.screen);
   painter_.begin(layout_, w, hgt, dt);
   painter_.paint(layout_, &pointer_);
+  if (engine::AdService* ads = h.ads.get(); ads && ads->showing()) {
+    const engine::Rect close = engine::sdl::WidgetPainter::advert_close_rect(w, hgt);
+    painter_.paint_advert(ads->seconds_left(), ads->seconds_left() <= 0, close,
+                          close.contains(win_.pointer_pos()));
+  }
   double ui = ui_ms_now_ + ms_since(tu);
   painter_.render();
 
@@ -220,6 +241,9 @@ uint64_t WindowApp::view_signature() {
   engine::World& world = session_->world();
   layout_.update(world, session_->host().screen);
   Fnv f;
+  // The stand-in advert counts down and pulses: a new picture every frame while it shows.
+  if (const engine::AdService* ads = session_->host().ads.get(); ads && ads->showing())
+    f.add(ads->now());
   for (const engine::UiDrawItem& it : layout_.items()) {
     const engine::Widget* w = it.widget;
     f.add(w);

@@ -503,6 +503,64 @@ void WidgetPainter::paint(const UiLayout& layout, const PointerDispatch* pointer
   if (pointer && pointer->open_dropdown()) draw_open_list(dl, layout, *pointer);
 }
 
+Rect WidgetPainter::advert_close_rect(int width, int height) {
+  const float u =
+      std::max(1.f, std::min(static_cast<float>(width), static_cast<float>(height)) / 720);
+  const float w = 190 * u, h = 48 * u;
+  return {static_cast<float>(width) - w - 16 * u, 16 * u, w, h};
+}
+
+void WidgetPainter::paint_advert(float seconds_left, bool earned, const Rect& close,
+                                 bool close_hovered) {
+  if (!ready_) return;
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float u = std::min(size.x, size.y) / 720;
+  dl.AddRectFilledMultiColor(v2(0, 0), size, col({0.18f, 0.1f, 0.35f, 1}),
+                             col({0.1f, 0.2f, 0.4f, 1}), col({0.05f, 0.3f, 0.35f, 1}),
+                             col({0.25f, 0.1f, 0.3f, 1}));
+  auto centred = [&](const std::string& text, float px, bool bold, float y, Color c) {
+    ImFont* f = font(bold, px);
+    ImVec2 ts = f->CalcTextSizeA(px, 1e9f, 0, text.c_str());
+    if (ts.x > size.x * 0.9f) {  // a narrow window: smaller, so that the line fits
+      px *= size.x * 0.9f / ts.x;
+      f = font(bold, px);
+      ts = f->CalcTextSizeA(px, 1e9f, 0, text.c_str());
+    }
+    dl.AddText(f, px, v2(std::round((size.x - ts.x) / 2), std::round(y)), col(c), text.c_str());
+  };
+  // A stand-in product: three rings that pulse with the countdown.
+  const ImVec2 c = v2(size.x / 2, size.y * 0.42f);
+  const float pulse = 1 + 0.06f * std::sin(seconds_left * 6.28f);
+  for (int i = 0; i < 3; ++i)
+    dl.AddCircle(c, (60 + 34 * static_cast<float>(i)) * u * pulse,
+                 col({1, 0.85f, 0.4f, 0.8f - 0.2f * i}), 64, 6 * u);
+  centred("ADVERT", 56 * u, true, c.y - 28 * u, {1, 1, 1, 1});
+  centred("A stand-in for a rewarded advert of a real network", 20 * u, false, size.y * 0.1f,
+          {0.9f, 0.9f, 1, 0.9f});
+  char line[64];
+  if (earned)
+    std::snprintf(line, sizeof line, "Reward earned!");
+  else
+    std::snprintf(line, sizeof line, "Reward in %d s", static_cast<int>(std::ceil(seconds_left)));
+  centred(line, 30 * u, true, size.y * 0.74f, {1, 1, 1, 1});
+  centred(earned ? "Close the advert to go back to the zoo" : "Closing it now earns nothing",
+          18 * u, false, size.y * 0.74f + 40 * u, {0.9f, 0.85f, 0.85f, 0.9f});
+  const Color button = earned ? Color{0.3f, 0.75f, 0.35f, 1} : Color{0.35f, 0.35f, 0.4f, 0.9f};
+  dl.AddRectFilled(
+      v2(close.x, close.y), v2(close.x + close.w, close.y + close.h),
+      col(close_hovered ? Color{button.r * 1.1f, button.g * 1.1f, button.b * 1.1f, 1} : button),
+      close.h / 2);
+  const char* label = earned ? "CLOSE  \u2713" : "CLOSE  \u00D7";
+  const float px = close.h * 0.45f;
+  ImFont* f = font(true, px);
+  ImVec2 ts = f->CalcTextSizeA(px, 1e9f, 0, label);
+  dl.AddText(
+      f, px,
+      v2(std::round(close.x + (close.w - ts.x) / 2), std::round(close.y + (close.h - ts.y) / 2)),
+      col({1, 1, 1, 1}), label);
+}
+
 void WidgetPainter::draw_open_list(ImDrawList& dl, const UiLayout& layout,
                                    const PointerDispatch& pointer) {
   const Dropdown& d = *pointer.open_dropdown();

@@ -14,6 +14,7 @@ struct ImFont;
 struct ImDrawList;
 
 namespace engine {
+struct Rect;
 class UiLayout;
 class PointerDispatch;
 struct UiDrawItem;
@@ -40,6 +41,11 @@ class WidgetPainter {
   // Builds the draw lists of every visible widget, back to front, and an open drop-down's list
   // over them.
   void paint(const UiLayout& layout, const PointerDispatch* pointer = nullptr);
+  // Draws the simulated service's stand-in advert over everything: a full-window screen with its
+  // countdown and the close button at `close` (in pixels).
+  void paint_advert(float seconds_left, bool earned, const Rect& close, bool close_hovered);
+  // Where the stand-in advert's close button is in a window of this size.
+  static Rect advert_close_rect(int width, int height);
   // Submits the draw lists to GL.
   void render();
 

@@ -274,17 +274,17 @@ TEST(TimelineTest, StepsAndDurationsReadAsWritten) {
 TEST(TimelineTest, CsvHasOneRowPerEventThenThePerSampleRows) {
   Timeline t = hour_of_play();
   t.events[0].name = "Tiger, the \"big\" cat";
-  t.samples = {{0, 100, 0, 0, 1}, {10, 96.5, 1.25, 3, 1}};
+  t.samples = {{0, 100, 0, 0, 1, 0}, {10, 96.5, 1.25, 3, 1, 12}};
   std::ostringstream out;
   app::sim::write_csv(t, out);
   std::istringstream in(out.str());
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 1 + t.events.size() + t.samples.size());
-  EXPECT_EQ(lines[0], "time_s,kind,name,level,price,cash,income_per_s,collected");
-  EXPECT_EQ(lines[1], "4,business_bought,\"Tiger, the \"\"big\"\" cat\",1,0,0,0,");
-  EXPECT_EQ(lines[4], "100,manager_hired,Keeper,1,0,0,0,");
-  EXPECT_EQ(lines.back(), "10,sample,,1,,96.5,1.25,3");
+  EXPECT_EQ(lines[0], "time_s,kind,name,level,price,cash,income_per_s,collected,tokens");
+  EXPECT_EQ(lines[1], "4,business_bought,\"Tiger, the \"\"big\"\" cat\",1,0,0,0,,");
+  EXPECT_EQ(lines[4], "100,manager_hired,Keeper,1,0,0,0,,");
+  EXPECT_EQ(lines.back(), "10,sample,,1,,96.5,1.25,3,12");
 }
 
 TEST(TimelineTest, ChartIsOneSvgWithEveryBusinessRow) {
@@ -761,7 +761,7 @@ TEST(SimulateCommandTest, CheckExitsOneWhenARuleIsBrokenAndWritesTheFiles) {
   std::string header, svg_head;
   std::getline(c, header);
   std::getline(v, svg_head);
-  EXPECT_EQ(header, "time_s,kind,name,level,price,cash,income_per_s,collected");
+  EXPECT_EQ(header, "time_s,kind,name,level,price,cash,income_per_s,collected,tokens");
   EXPECT_EQ(svg_head, "<?xml version='1.0' encoding='UTF-8'?>");
 }
 
