@@ -116,7 +116,11 @@ void UiLayout::update(World& world, const Screen& screen) {
     bool in_range = by->orthographic ? (p.z >= by->nearClipPlane && p.z <= by->farClipPlane)
                                      : (p.z > 0 && p.z <= by->farClipPlane);
     if (!in_range) continue;
+    // On a small window the card keeps its authored size (as far as half the width allows), so
+    // its labels stay readable where the reference layout would shrink them.
     float s = canvas->followScale * scale_;
+    if (canvas->rect.w > 0)
+      s = std::max(s, std::min(canvas->followScale * ui, 0.5f * W / canvas->rect.w));
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
     Rect r{p.x + canvas->rect.x * s - w_px / 2, (H - p.y) + canvas->rect.y * s - h_px / 2, w_px,
            h_px};

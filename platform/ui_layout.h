@@ -9,8 +9,9 @@
 //   interface scale, but never bigger than the screen holds.
 // - A card canvas (`follow` set) is centred on the followed object's world position (plus
 //   `world_offset`) as the main camera sees it, offset by its rect's x and y and sized by its
-//   rect's width and height, at followScale x the screen scale. Cards the camera cannot see are
-//   not shown.
+//   rect's width and height, at followScale x the screen scale, but on a small window at least
+//   followScale x the interface scale while the card takes at most half the window's width.
+//   Cards the camera cannot see are not shown.
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.

@@ -216,6 +216,24 @@ TEST_F(CardTest, CardIsCentredOnTheProjectedPoint) {
   EXPECT_FLOAT_EQ(card->screen_rect.w, 200);
 }
 
+TEST_F(CardTest, CardsStayReadableOnSmallWindows) {
+  // A 200-wide card keeps its authored size where the reference layout would shrink it, as far
+  // as half the window's width allows; big windows scale it up as before.
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 1}, {2560, 1440, 2}, {640, 360, 1}, {393, 851, 0.9825f}, {300, 300, 0.75f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    layout(c.w, c.h);
+    EXPECT_NEAR(card->screen_scale, c.scale, 1e-4f);
+    EXPECT_NEAR(card->screen_rect.w, 200 * c.scale, 1e-2f);
+    EXPECT_NEAR(title->screen_rect.h, 20 * c.scale, 1e-2f);
+  }
+}
+
 TEST_F(CardTest, CardsOutOfViewOrWithoutTargetAreNotShown) {
   struct Case {
     const char* what;
