@@ -3,6 +3,8 @@
 
 #include "platform/reflect.h"
 #include "ui/SceneFader.h"
+#include "ui/ToolTip.h"
+#include "ui/TooltipManager.h"
 #include "ui/UIManager.h"
 
 namespace Morvik {
@@ -12,6 +14,8 @@ void register_ui_types() {
   r.add(UIManager::static_type());
   r.add(UIPanel::static_type());
   r.add(SceneFader::static_type());
+  r.add(TooltipManager::static_type());
+  r.add(ToolTip::static_type());
 }
 
 }  // namespace Morvik
