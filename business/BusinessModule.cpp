@@ -288,10 +288,11 @@ bool BusinessModule::BuyLevel(GameManager& gm, bool last) {
       // The camera goes to the plot that the purchase opened.
       if (engine::Object* plot = openedPlot_.get()) gm.Show_Object(plot);
       if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
-      if (last) gm.Save();
       CanUpdateTimePerTurnProgress = true;
       if (!Listed(gm.Business, this)) gm.AddBusiness(this);
       Setup_UpgradeBusiness();
+      // Saved once registered, so the business reaches the store with the charge for it.
+      if (last) gm.Save();
       if (p.useStats) ReportStats(p.Purchase_Stats, Calculator::CashToPurchase(*this));
       if (ModuleFX* fx = moduleFX(); fx && last) {
         fx->Play_CoinFX(p.Purchase_Currency->Icon,
@@ -334,15 +335,27 @@ void BusinessModule::Fill(const BusinessFigures& figures) {
 void BusinessModule::CollectCoins() {
   if (!Business_Profile || !Business_Profile->Usable()) return;
   const Profile::BusinessProfile& p = *Business_Profile;
+  // Only a finished cycle pays, and only once: a second click in the same frame, or a click on a
+  // button not yet turned off, finds the cycle started anew. A manager's setup restarts an
+  // unfinished cycle, which pays nothing and counts for nothing.
+  engine::Image* timer = TimerSlider.get();
+  if (!timer || timer->fillAmount() != 1.0f) {
+    if (DontCollectCashOnStart) {
+      if (timer) timer->set_fillAmount(0);
+      DontCollectCashOnStart = false;
+      CanUpdateTimePerTurnProgress = true;
+    }
+    return;
+  }
   CanUpdateTimePerTurnProgress = false;
-  if (engine::Image* timer = TimerSlider.get()) timer->set_fillAmount(0);
+  timer->set_fillAmount(0);
   GameManager* gm = gameManager();
   if (gm) {
     for (size_t i = 0; i < gm->Currency.size(); ++i) {
       GameCurrency* record = gm->Currency[i].get();
       if (!Names(record, p.Collect_Currency)) continue;
       const double amount = economy_.get(*this).payout;
-      if (!DontCollectCashOnStart) Money::Add(record->Amount, amount);
+      Money::Add(record->Amount, amount);
       Money::Add(gm->TotalAmountCollected, amount);
       Money::Add(gm->LevelAmountCollected, amount);
       if (p.useStats) ReportStats(p.Collect_Stats, amount);

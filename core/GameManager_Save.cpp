@@ -36,6 +36,7 @@ void GameManager::Load() {
     float v = LevelProgressBar->value();
     if (StoredNumber::read(*store, ProgressBar_SaveName, v, log)) LevelProgressBar->set_value(v);
   }
+  storeRead_ = true;
   OnLoad.invoke();
 }
 
@@ -43,6 +44,15 @@ void GameManager::ForEachModule(void (GameModule::*op)()) {
   for (auto* list : {&Business, &Upgrade, &Modules})
     for (size_t i = 0; i < list->size(); ++i)
       if (GameModule* m = (*list)[i].get()) (m->*op)();
+}
+
+bool GameManager::MaySave() {
+  // Before the store is read, memory holds only the defaults, and after a full reset only what
+  // the reset cleared: either would overwrite the save.
+  if (resetting_) return false;
+  if (storeRead_) return true;
+  host().log.error("GameManager:  -A save before the saved game was loaded was refused");
+  return false;
 }
 
 bool GameManager::SaveValues(engine::KeyValueStore& store) {
@@ -58,12 +68,22 @@ bool GameManager::SaveValues(engine::KeyValueStore& store) {
   StoredNumber::write(store, AmountCollected_Total__SaveName, TotalAmountCollected);
   StoredNumber::write(store, AmountCollected_SaveName, LevelAmountCollected);
   if (LevelProgressBar) StoredNumber::write(store, ProgressBar_SaveName, LevelProgressBar->value());
-  ForEachModule(&GameModule::Save);
+  // After a level-up, the businesses and upgrades keep in the store only what the new level
+  // keeps of them, whatever is saved before the next start.
+  if (leveledUp_) {
+    for (auto* list : {&Business, &Upgrade})
+      for (size_t i = 0; i < list->size(); ++i)
+        if (GameModule* m = (*list)[i].get()) m->LevelUpSave();
+    for (size_t i = 0; i < Modules.size(); ++i)
+      if (GameModule* m = Modules[i].get()) m->Save();
+  } else {
+    ForEachModule(&GameModule::Save);
+  }
   return true;
 }
 
 void GameManager::Save() {
-  if (!useSaveLoad) return;
+  if (!useSaveLoad || !MaySave()) return;
   engine::KeyValueStore* store = host().store.get();
   if (!store || !SaveValues(*store)) return;
   engine::DateTime now = host().wall.now();
@@ -81,6 +101,7 @@ void GameManager::Save() {
 }
 
 void GameManager::MySave() {
+  if (!MaySave()) return;
   if (engine::KeyValueStore* store = host().store.get()) SaveValues(*store);
 }
 
@@ -96,6 +117,7 @@ void GameManager::TimeReset() {
 }
 
 void GameManager::LevelUpSave() {
+  leveledUp_ = true;
   ForEachModule(&GameModule::LevelUpSave);
   if (ResetHourlyDailyOnLevelUp) TimeReset();
   if (ShowWelcomeBack || UseIdleCollection) {
@@ -106,6 +128,7 @@ void GameManager::LevelUpSave() {
 
 void GameManager::ResetEverything() {
   OnResetAll.invoke();
+  resetting_ = true;  // nothing of this scene is saved again: the reload reads the store anew
   engine::KeyValueStore* store = host().store.get();
   if (!store) return;
   for (auto& rec : Currency) {

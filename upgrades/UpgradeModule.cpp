@@ -213,6 +213,7 @@ void UpgradeModule::PurchaseUpgrade() {
   HideCard();
   ++OwnedTotal;
   SetupUpgrade();
+  gm->Save();  // what was paid for is in the store before anything else can happen
 }
 
 void UpgradeModule::SetupUpgradeSS() {
@@ -455,7 +456,8 @@ void UpgradeModule::Save() {
     store->set_int(p->IsOwned_SaveName, IsOwned ? 1 : 0);
     store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
     store->set_int(p->Level_SaveName, p->Level_Current);
-    store->set_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+    // In the level-up frame the level is raised already and the progress about to start anew.
+    store->set_int(p->LevelProgress_SameName, LevelingUp() ? 0 : p->LevelUp_Progress);
   }
   OnSave.invoke();
 }

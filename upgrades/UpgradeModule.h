@@ -137,6 +137,8 @@ class UpgradeModule : public BusinessUpgrade {
   const char* PurchaseRefusal() const;
   // Why a level payment cannot go ahead now, or null when it can.
   const char* LevelPaymentRefusal() const;
+  // The level-up frame: the level is raised, the progress not yet started anew.
+  bool LevelingUp() const;
   bool IsBusinessUpgrade() const;
   // The business upgrade's business is set and owned.
   bool BusinessOwned() const;

@@ -168,6 +168,24 @@ const std::string* Session::data_failure() const {
   return &host_->assets->fatal_error();
 }
 
+void Session::settle() {
+  // Each stage's modules start in the frame that sees its flag or in the next one, as their
+  // routines come before or after the game manager's.
+  constexpr int kMaxFrames = 600;
+  int left = kMaxFrames;
+  auto run_until = [&](auto done) {
+    bool waited = false;
+    while (!done() && left-- > 0) {
+      frame(1.f / 60);
+      waited = true;
+    }
+    if (waited) frame(1.f / 60);
+  };
+  auto gm = [] { return Morvik::GameManager::Instance.get(); };
+  run_until([&] { return !gm() || gm()->HasLoaded; });
+  run_until([&] { return !gm() || gm()->Business.empty() || gm()->hasLoadedAllBusinesses; });
+}
+
 void Session::quit() {
   world_->quit();
   if (host_->store) host_->store->flush();

@@ -37,6 +37,9 @@ class Session {
     world_->step(dt);
     if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();
   }
+  // Runs frames of 1/60 s until the game has started: the level scenes are in and the businesses
+  // (and, once one is owned, the upgrades) have initialised. Does nothing on a started game.
+  void settle();
   void focus(bool has) {
     world_->focus(has);
     if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();

@@ -91,6 +91,88 @@ TEST(SaveTest, APlayedZooComesBackExactlyAsSaved) {
   fs::remove(file.string() + "-shm");
 }
 
+fs::path TempStore(const std::string& name) {
+  fs::path file =
+      fs::temp_directory_path() / ("menagerie_" + name + "_" + std::to_string(::getpid()) + ".db");
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+  return file;
+}
+
+// What a purchase bought is on the disk as soon as it is paid for: a second game opened on the
+// file while the first is still running (as after the first was killed) finds it there.
+TEST(SaveTest, EveryPurchaseIsOnTheDiskBeforeTheGameCanBeKilled) {
+  const std::string tiger = "frames 10\nclick TIGER:BusinessModule.PurchaseButton\n";
+  const std::string rich = tiger + "set GameManager.Currency[0].Amount = 100000\nframes 3\n";
+  const std::string map = rich + "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n";
+  const std::string pay = "call Zoo Map:UpgradeModule.UpgradeUpgradeLevel\n";
+  const struct {
+    const char* what;
+    std::string before, action, check, expected;
+  } rows[] = {
+      {"the first business", "frames 10\n", "click TIGER:BusinessModule.PurchaseButton\n",
+       "print TIGER:BusinessModule.OwnedTotal\nprint GameManager.Currency[0].Amount\n",
+       "TIGER:BusinessModule.OwnedTotal = 1\nGameManager.Currency[0].Amount = 90\n"},
+      {"a business level", tiger + "set GameManager.Currency[0].Amount = 100\n",
+       "click TIGER:BusinessModule.PurchaseButton\n",
+       "print TIGER:BusinessModule.OwnedTotal\nprint GameManager.Currency[0].Amount\n",
+       "TIGER:BusinessModule.OwnedTotal = 2\nGameManager.Currency[0].Amount = 87.00000047683716\n"},
+      {"a manager", rich, "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n",
+       "print UpgradeModule:UpgradeModule.IsOwned\nprint TIGER:BusinessModule.IsAutoCollecting\n"
+       "print GameManager.Currency[0].Amount\n",
+       "UpgradeModule:UpgradeModule.IsOwned = true\nTIGER:BusinessModule.IsAutoCollecting = "
+       "true\nGameManager.Currency[0].Amount = 99000\n"},
+      {"a boost", rich, "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n",
+       "print Zoo Map:UpgradeModule.IsOwned\nprint GameManager.Currency[0].Amount\n",
+       "Zoo Map:UpgradeModule.IsOwned = true\nGameManager.Currency[0].Amount = 95000\n"},
+      {"a level payment", map, pay,
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress\n"
+       "print GameManager.Currency[0].Amount\n",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress = 1\n"
+       "GameManager.Currency[0].Amount = 92500\n"},
+      {"the payment that levels up", map + pay + pay + pay + pay, pay,
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current\n"
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress\n",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current = 2\n"
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress = 0\n"},
+  };
+  for (const auto& row : rows) {
+    const fs::path file = TempStore("kill");
+    Game running(file.string());
+    running.run(row.before + row.action);
+    Game reopened(file.string());
+    reopened.run("frames 30\n");
+    EXPECT_EQ(reopened.run(row.check), row.expected) << row.what;
+  }
+}
+
+// Quitting saves, so a restart with no focus lost before it finds everything played since the
+// last save; and a manager that restarts its business's cycle at every start adds nothing.
+TEST(SaveTest, ARestartWithoutFocusLostKeepsEverythingAndAddsNothing) {
+  Game g;
+  g.run(
+      "frames 10\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "set GameManager.Currency[0].Amount = 5000\n"
+      "frames 3\n"
+      "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n"
+      "wait 10\n"
+      "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+      "wait 1.5\n");
+  const std::string state =
+      "print GameManager.Currency[0].Amount\n"
+      "print GameManager.TotalAmountCollected\n"
+      "print GameManager.LevelAmountCollected\n"
+      "print HUD/LevelPanel/LevelBar:Slider.value\n"
+      "print TIGER:BusinessModule.OwnedTotal\n"
+      "print BusinessModule FRIES:BusinessModule.OwnedTotal\n";
+  const std::string before = g.run(state);
+  ASSERT_GT(g.gm().LevelAmountCollected, 0) << before;
+  for (int i = 0; i < 3; ++i) {
+    g.run("restart\nframes 30\n");
+    EXPECT_EQ(g.run(state), before) << "after restart " << i + 1;
+  }
+}
+
 TEST(SaveTest, FocusLossSavesAndStampsTheTime) {
   Game g;
   g.run("frames 10\nclick TIGER:BusinessModule.PurchaseButton\n");  // a purchase saves
