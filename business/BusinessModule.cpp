@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
 #include "core/Money.h"
+#include "core/StoredValue.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/object.h"
@@ -627,27 +628,16 @@ void BusinessModule::Load() {
   if (!p || !p->useSaveLoad) return;
   HasLoaded = false;
   engine::KeyValueStore* store = host().store.get();
-  if (store && store->has(p->OwnedTotal_SaveName)) {
-    const int32_t level = store->get_int(p->OwnedTotal_SaveName, OwnedTotal);
-    OwnedTotal = level < 0 ? 0 : (level > kMaxLevel ? kMaxLevel : level);
-    if (OwnedTotal != level)
-      host().log.error("BusinessModule:  -'" + object().name() + "' read the level " +
-                       std::to_string(level) + " from '" + p->OwnedTotal_SaveName +
-                       "'; it is kept within 0 to 100");
-  }
+  if (store)
+    StoredValue::read(*store, p->OwnedTotal_SaveName, OwnedTotal, 0, kMaxLevel, "BusinessModule",
+                      host().log);
   Speed_Multiplier = p->Speed_Multiplier;
   Collect_Multiplier = p->Collect_Multiplier;
   if (engine::Image* timer = TimerSlider.get()) {
-    if (store && store->has(p->ProgressValue_SaveName)) {
-      const float progress = store->get_float(p->ProgressValue_SaveName, timer->fillAmount());
-      if (std::isfinite(progress)) {
-        timer->set_fillAmount(progress);
-      } else {
-        host().log.error("BusinessModule:  -'" + object().name() + "' read no number from '" +
-                         p->ProgressValue_SaveName + "'; the cycle starts again");
-        timer->set_fillAmount(0);
-      }
-    }
+    float progress = timer->fillAmount();
+    if (store && StoredValue::read(*store, p->ProgressValue_SaveName, progress, 0.f, 1.f,
+                                   "BusinessModule", host().log))
+      timer->set_fillAmount(progress);
     if (OwnedTotal > 0 && timer->fillAmount() != 1.0f) CanUpdateTimePerTurnProgress = true;
   }
   HasLoaded = true;

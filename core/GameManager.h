@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class GameManager : public engine::Component {
 
   // The single instance: the first game manager created.
   static engine::Ref<GameManager> Instance;
+  // The largest amount read back from the store: any finite one.
+  static constexpr double kMaxAmount = std::numeric_limits<double>::max();
 
   int RewardValueSum = 0;
   double SponsorValueSum = 0;

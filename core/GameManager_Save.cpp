@@ -2,9 +2,12 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/NumberFormat.h"
 #include "core/StoredNumber.h"
+#include "core/StoredValue.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
@@ -19,7 +22,8 @@ void GameManager::Load() {
   std::string text;
   for (auto& rec : Currency) {
     if (!rec || !store->has(rec->Currency_SaveName)) continue;
-    StoredNumber::read(*store, rec->Currency_SaveName, rec->Amount, log);
+    StoredValue::read(*store, rec->Currency_SaveName, rec->Amount, 0, kMaxAmount, "GameManager",
+                      log);
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
     if (panel && panel->CurrencyText) {
       if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0",
@@ -29,12 +33,25 @@ void GameManager::Load() {
         panel->CurrencyText->set_none();
     }
   }
-  if (store->has(Level_SaveName)) Level = store->get_float(Level_SaveName, Level);
-  StoredNumber::read(*store, AmountCollected_Total__SaveName, TotalAmountCollected, log);
-  StoredNumber::read(*store, AmountCollected_SaveName, LevelAmountCollected, log);
+  // The level only grows from the authored one, by whole steps, up to the highest.
+  float level = Level;
+  if (StoredValue::read(*store, Level_SaveName, level, std::min(Level, MaxLevel), MaxLevel,
+                        "GameManager", log)) {
+    if (level != std::trunc(level))
+      log.error("GameManager:  -The stored level '" + Level_SaveName + "' (" +
+                engine::shortest_text(level) + ") is not a whole number; " +
+                engine::shortest_text(std::trunc(level)) + " is used");
+    Level = std::trunc(level);
+  }
+  StoredValue::read(*store, AmountCollected_Total__SaveName, TotalAmountCollected, 0, kMaxAmount,
+                    "GameManager", log);
+  StoredValue::read(*store, AmountCollected_SaveName, LevelAmountCollected, 0, kMaxAmount,
+                    "GameManager", log);
   if (LevelProgressBar && store->has(ProgressBar_SaveName)) {
     float v = LevelProgressBar->value();
-    if (StoredNumber::read(*store, ProgressBar_SaveName, v, log)) LevelProgressBar->set_value(v);
+    if (StoredValue::read(*store, ProgressBar_SaveName, v, 0.f, std::numeric_limits<float>::max(),
+                          "GameManager", log))
+      LevelProgressBar->set_value(v);
   }
   storeRead_ = true;
   OnLoad.invoke();

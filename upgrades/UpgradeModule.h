@@ -28,6 +28,9 @@ class StatsReceiver;
 
 class UpgradeModule : public BusinessUpgrade {
  public:
+  // The most purchases of one upgrade: every start applies each of them again.
+  static constexpr int32_t kMaxPurchases = 1000;
+
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
   // The upgrade an entry of the game manager's registries holds, or null.

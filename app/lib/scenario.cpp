@@ -617,7 +617,8 @@ bool Scenario::run_line(const std::string& raw) {
     return true;
   }
   if (cmd == "restart") {
-    int rc = session_.restart();
+    if (!rest.empty() && rest != "killed") return fail(line, "restart wants nothing or killed");
+    int rc = rest == "killed" ? session_.restart_killed() : session_.restart();
     if (rc != 0) {
       out_ << "error: " << line << ": " << session_.error() << "\n";
       status_ = 2;

@@ -2,7 +2,7 @@
 //
 //   frames N [DT] | wait SECONDS | click EXPR | print EXPR | set EXPR = VALUE | call EXPR [ARG ...]
 //   store print KEY | store set KEY int|float|text VALUE | store delete KEY
-//   focus lost | focus gained | clock +SECONDS | clock -SECONDS | restart
+//   focus lost | focus gained | clock +SECONDS | clock -SECONDS | restart [killed]
 #pragma once
 
 #include <functional>

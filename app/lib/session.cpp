@@ -168,6 +168,13 @@ const std::string* Session::data_failure() const {
   return &host_->assets->fatal_error();
 }
 
+int Session::restart_killed() {
+  const double wall = host_->wall.seconds();
+  const int rc = boot(true);
+  if (rc == 0) host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+  return rc;
+}
+
 void Session::settle() {
   // Each stage's modules start in the frame that sees its flag or in the next one, as their
   // routines come before or after the game manager's.

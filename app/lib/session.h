@@ -33,6 +33,9 @@ class Session {
   int start();
   // Quit hooks run, the store is kept, and the main scene starts anew on fresh data.
   int restart();
+  // As if the program was killed and started again: no quit hooks and no flush; a store in memory
+  // is kept as it stands, a store file is read back as last flushed.
+  int restart_killed();
   void frame(float dt) {
     world_->step(dt);
     if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();

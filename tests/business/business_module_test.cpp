@@ -522,7 +522,7 @@ TEST_F(BusinessTest, UnreadableSavesAreMendedWithAnError) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Progress after the first frame, which advances a running cycle by 0.25.
   for (const Row& r : {Row{250, 0.5f, 100, 0.75f, 1}, Row{-3, 0.5f, 0, 0, 1},
-                       Row{4, nan, 4, 0.25f, 1}, Row{4, 7.f, 4, 1.f, 0}}) {
+                       Row{4, nan, 4, 0.25f, 1}, Row{4, 7.f, 4, 1.f, 1}}) {
     BusinessFixture g;
     auto p = g.MakeProfile("Odd");
     g.store().set_int("Business_OwnedTotal_Odd", r.level);

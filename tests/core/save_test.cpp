@@ -10,6 +10,8 @@
 #include "core/GameManager.h"
 #include "core/GameModule.h"
 #include "core/NumberFormat.h"
+#include "core/StoredNumber.h"
+#include "platform/log.h"
 #include "platform/culture.h"
 #include "platform/world.h"
 #include "platform/store.h"
@@ -200,12 +202,67 @@ TEST(SaveTest, ThirdCurrencyIsLoadedButNeverSaved) {
   EXPECT_EQ(g.store().get_text("Currency_Gems"), "12.5");
 }
 
-TEST(SaveTest, AStoredTextThatIsNotANumberKeepsTheAmount) {
-  Game g;
-  g.store().set_text("Currency_Cash", "a lot");
-  g.gm().Load();
-  EXPECT_EQ(g.gm().Currency[0]->Amount, 100);
-  EXPECT_TRUE(g.session().host().log.contains("'Currency_Cash' is not a number"));
+// Values no save writes: each is logged with its key and replaced by a safe one, the keys beside
+// it load as saved, and counts apply in bounded time.
+TEST(SaveTest, StoredValuesNoSaveWritesAreLoggedAndReplaced) {
+  const struct {
+    const char* tampered;
+    const char* print;
+    const char* shown;
+    const char* logged;
+  } rows[] = {
+      {"Currency_Cash text \"a lot\"", "GameManager.Currency[0].Amount", "100",
+       "'Currency_Cash' (\"a lot\") is not a finite number"},
+      {"Currency_Cash text nan", "GameManager.Currency[0].Amount", "100", "'Currency_Cash'"},
+      {"Currency_Cash text 1e400", "GameManager.Currency[0].Amount", "100", "'Currency_Cash'"},
+      {"Currency_Cash text -50", "GameManager.Currency[0].Amount", "0", "'Currency_Cash' (-50)"},
+      {"Level_UserLevel float nan", "GameManager.Level", "1", "'Level_UserLevel'"},
+      {"Level_UserLevel float -3", "GameManager.Level", "1", "'Level_UserLevel' (-3)"},
+      {"Level_UserLevel float 3e9", "GameManager.Level", "100", "'Level_UserLevel' (3000000000)"},
+      {"Level_UserLevel float 2.5", "GameManager.Level", "2", "not a whole number"},
+      {"Level_AmountCollected text inf", "GameManager.LevelAmountCollected", "0",
+       "'Level_AmountCollected'"},
+      {"Business_OwnedTotal_Tiger int 250", "TIGER:BusinessModule.OwnedTotal", "100",
+       "'Business_OwnedTotal_Tiger' (250)"},
+      {"Business_OwnedTotal_Tiger text \"2\"", "TIGER:BusinessModule.OwnedTotal", "2", ""},
+      // A fresh cycle, one frame of the start in.
+      {"Business_Progress_Tiger float nan", "TIGER:BusinessModule.TimerSlider.fill", "0.005555556",
+       "'Business_Progress_Tiger'"},
+      {"Upgrade_OwnedTotal_Night_Safari int 2000000000", "Night Safari:UpgradeModule.OwnedTotal",
+       "1000", "'Upgrade_OwnedTotal_Night_Safari' (2000000000)"},
+      {"Upgrade_Level_Zoo_Map int 2000000000",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current", "10", "'Upgrade_Level_Zoo_Map'"},
+      {"Upgrade_LevelProgress_Zoo_Map int -4",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress", "0",
+       "'Upgrade_LevelProgress_Zoo_Map' (-4)"},
+  };
+  for (const auto& row : rows) {
+    Game g;
+    g.run(std::string("store set Currency_Tokens text 7\n"
+                      "store set Business_OwnedTotal_Tiger int 1\n"
+                      "store set Upgrade_IsOwned_Night_Safari int 1\n"
+                      "store set Upgrade_OwnedTotal_Night_Safari int 1\n"
+                      "store set Upgrade_IsOwned_Zoo_Map int 1\n"
+                      "store set ") +
+          row.tampered + "\nrestart killed\n");
+    EXPECT_EQ(g.run(std::string("print ") + row.print + "\n"),
+              std::string(row.print) + " = " + row.shown + "\n")
+        << row.tampered;
+    EXPECT_EQ(g.run("print GameManager.Currency[1].Amount\n"),
+              "GameManager.Currency[1].Amount = 7\n")
+        << row.tampered;
+    if (*row.logged)
+      EXPECT_TRUE(g.session().host().log.contains(row.logged)) << row.tampered;
+    else
+      EXPECT_EQ(g.session().host().log.count(engine::LogLevel::Error), 0u) << row.tampered;
+    // The game plays on: a purchase goes through and is saved as a finite amount.
+    g.run(
+        "set GameManager.Currency[0].Amount = 1000\nclick BusinessModule "
+        "FRIES:BusinessModule.PurchaseButton\n");
+    double saved = 0;
+    EXPECT_TRUE(Morvik::StoredNumber::parse(g.store().get_text("Currency_Cash"), saved));
+    EXPECT_LT(saved, 1000) << row.tampered;
+  }
 }
 
 // A level-up, by the button, with the reward path off (the level rises at once) and on (the level
