@@ -151,15 +151,18 @@ void Session::show_store_warning() {
   banner->SetActive(!store.warning().empty());
 }
 
-int Session::restart() {
+int Session::restart(double away) {
   // As if the player closed the game and opened it again: quit hooks, the store written out and
   // read back, the main scene from scratch on fresh data.
-  // The wall clock goes on from where it was.
+  // The wall clock goes on from where it was, plus the time the game stayed closed.
   world_->quit();
   if (host_->store) host_->store->flush();
   const double wall = host_->wall.seconds();
   const int rc = boot(true);
-  if (rc == 0) host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+  if (rc == 0) {
+    host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+    host_->wall.advance(away);
+  }
   return rc;
 }
 
