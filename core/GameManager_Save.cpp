@@ -68,6 +68,11 @@ bool GameManager::MaySave() {
   // the reset cleared: either would overwrite the save.
   if (resetting_) return false;
   if (storeRead_) return true;
+  const engine::KeyValueStore* store = host().store.get();
+  const bool saved =
+      store && (store->has(Level_SaveName) ||
+                (!Currency.empty() && Currency[0] && store->has(Currency[0]->Currency_SaveName)));
+  if (!saved) return true;  // nothing saved yet that a save could overwrite
   host().log.error("GameManager:  -A save before the saved game was loaded was refused");
   return false;
 }
