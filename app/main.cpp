@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/lib/quit_signal.h"
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
 #include "app/lib/simulator.h"
@@ -53,12 +54,17 @@ int run_headless(app::SessionOptions opts, const std::string& script) {
   rc = scenario.run(*in);
   if (rc != 2) session.quit();
   std::cout.flush();
+  if (int sig = app::quit_signal()) {
+    std::fprintf(stderr, "menagerie: stopped by signal %d; the game was saved\n", sig);
+    return 128 + sig;
+  }
   return rc;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::install_quit_signals();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--simulate") == 0) return run_simulator(argc, argv);
   app::SessionOptions opts;

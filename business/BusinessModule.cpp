@@ -12,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
 #include "core/Money.h"
+#include "core/StoredValue.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/object.h"
@@ -288,10 +289,11 @@ bool BusinessModule::BuyLevel(GameManager& gm, bool last) {
       // The camera goes to the plot that the purchase opened.
       if (engine::Object* plot = openedPlot_.get()) gm.Show_Object(plot);
       if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
-      if (last) gm.Save();
       CanUpdateTimePerTurnProgress = true;
       if (!Listed(gm.Business, this)) gm.AddBusiness(this);
       Setup_UpgradeBusiness();
+      // Saved once registered, so the business reaches the store with the charge for it.
+      if (last) gm.Save();
       if (p.useStats) ReportStats(p.Purchase_Stats, Calculator::CashToPurchase(*this));
       if (ModuleFX* fx = moduleFX(); fx && last) {
         fx->Play_CoinFX(p.Purchase_Currency->Icon,
@@ -334,15 +336,27 @@ void BusinessModule::Fill(const BusinessFigures& figures) {
 void BusinessModule::CollectCoins() {
   if (!Business_Profile || !Business_Profile->Usable()) return;
   const Profile::BusinessProfile& p = *Business_Profile;
+  // Only a finished cycle pays, and only once: a second click in the same frame, or a click on a
+  // button not yet turned off, finds the cycle started anew. A manager's setup restarts an
+  // unfinished cycle, which pays nothing and counts for nothing.
+  engine::Image* timer = TimerSlider.get();
+  if (!timer || timer->fillAmount() != 1.0f) {
+    if (DontCollectCashOnStart) {
+      if (timer) timer->set_fillAmount(0);
+      DontCollectCashOnStart = false;
+      CanUpdateTimePerTurnProgress = true;
+    }
+    return;
+  }
   CanUpdateTimePerTurnProgress = false;
-  if (engine::Image* timer = TimerSlider.get()) timer->set_fillAmount(0);
+  timer->set_fillAmount(0);
   GameManager* gm = gameManager();
   if (gm) {
     for (size_t i = 0; i < gm->Currency.size(); ++i) {
       GameCurrency* record = gm->Currency[i].get();
       if (!Names(record, p.Collect_Currency)) continue;
       const double amount = economy_.get(*this).payout;
-      if (!DontCollectCashOnStart) Money::Add(record->Amount, amount);
+      Money::Add(record->Amount, amount);
       Money::Add(gm->TotalAmountCollected, amount);
       Money::Add(gm->LevelAmountCollected, amount);
       if (p.useStats) ReportStats(p.Collect_Stats, amount);
@@ -614,27 +628,16 @@ void BusinessModule::Load() {
   if (!p || !p->useSaveLoad) return;
   HasLoaded = false;
   engine::KeyValueStore* store = host().store.get();
-  if (store && store->has(p->OwnedTotal_SaveName)) {
-    const int32_t level = store->get_int(p->OwnedTotal_SaveName, OwnedTotal);
-    OwnedTotal = level < 0 ? 0 : (level > kMaxLevel ? kMaxLevel : level);
-    if (OwnedTotal != level)
-      host().log.error("BusinessModule:  -'" + object().name() + "' read the level " +
-                       std::to_string(level) + " from '" + p->OwnedTotal_SaveName +
-                       "'; it is kept within 0 to 100");
-  }
+  if (store)
+    StoredValue::read(*store, p->OwnedTotal_SaveName, OwnedTotal, 0, kMaxLevel, "BusinessModule",
+                      host().log);
   Speed_Multiplier = p->Speed_Multiplier;
   Collect_Multiplier = p->Collect_Multiplier;
   if (engine::Image* timer = TimerSlider.get()) {
-    if (store && store->has(p->ProgressValue_SaveName)) {
-      const float progress = store->get_float(p->ProgressValue_SaveName, timer->fillAmount());
-      if (std::isfinite(progress)) {
-        timer->set_fillAmount(progress);
-      } else {
-        host().log.error("BusinessModule:  -'" + object().name() + "' read no number from '" +
-                         p->ProgressValue_SaveName + "'; the cycle starts again");
-        timer->set_fillAmount(0);
-      }
-    }
+    float progress = timer->fillAmount();
+    if (store && StoredValue::read(*store, p->ProgressValue_SaveName, progress, 0.f, 1.f,
+                                   "BusinessModule", host().log))
+      timer->set_fillAmount(progress);
     if (OwnedTotal > 0 && timer->fillAmount() != 1.0f) CanUpdateTimePerTurnProgress = true;
   }
   HasLoaded = true;

@@ -90,7 +90,11 @@ void GameManager::on_focus(bool hasFocus) {
   if (!hasFocus) Save();
 }
 
-void GameManager::on_quit() {}
+void GameManager::on_quit() {
+  // Closing the game, however it is closed, keeps what was played since the last save; before
+  // the saved game was loaded there is nothing to keep.
+  if (storeRead_) Save();
+}
 
 void GameManager::Subscribe() {
   if (RewardGiver* rewards = rewardManager(); UseHourlyReward && rewards)

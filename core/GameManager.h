@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class GameManager : public engine::Component {
 
   // The single instance: the first game manager created.
   static engine::Ref<GameManager> Instance;
+  // The largest amount read back from the store: any finite one.
+  static constexpr double kMaxAmount = std::numeric_limits<double>::max();
 
   int RewardValueSum = 0;
   double SponsorValueSum = 0;
@@ -279,6 +282,11 @@ class GameManager : public engine::Component {
   int64_t startSaveSeconds_ = 0;
   // The whole seconds the hourly label shows, so that it is written only when they change.
   int64_t hourlyShown_ = -1;
+  // A save now would not overwrite the saved game with defaults or undo a reset.
+  bool MaySave();
+  bool storeRead_ = false;  // Load has read the store
+  bool resetting_ = false;  // ResetEverything ran; the scene is reloading
+  bool leveledUp_ = false;  // LevelUpSave ran; the next start begins the new level
   // Steps 2 to 5 of a save: the currencies, the level values, the businesses and upgrades.
   bool SaveValues(engine::KeyValueStore& store);
   const std::string& FormatProgressText();

@@ -2,9 +2,12 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/NumberFormat.h"
 #include "core/StoredNumber.h"
+#include "core/StoredValue.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
@@ -19,7 +22,8 @@ void GameManager::Load() {
   std::string text;
   for (auto& rec : Currency) {
     if (!rec || !store->has(rec->Currency_SaveName)) continue;
-    StoredNumber::read(*store, rec->Currency_SaveName, rec->Amount, log);
+    StoredValue::read(*store, rec->Currency_SaveName, rec->Amount, 0, kMaxAmount, "GameManager",
+                      log);
     CurrencyPanelPrefab* panel = rec->CurrencyPrefab.get();
     if (panel && panel->CurrencyText) {
       if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rec->Amount, "N0",
@@ -29,13 +33,27 @@ void GameManager::Load() {
         panel->CurrencyText->set_none();
     }
   }
-  if (store->has(Level_SaveName)) Level = store->get_float(Level_SaveName, Level);
-  StoredNumber::read(*store, AmountCollected_Total__SaveName, TotalAmountCollected, log);
-  StoredNumber::read(*store, AmountCollected_SaveName, LevelAmountCollected, log);
+  // The level only grows from the authored one, by whole steps, up to the highest.
+  float level = Level;
+  if (StoredValue::read(*store, Level_SaveName, level, std::min(Level, MaxLevel), MaxLevel,
+                        "GameManager", log)) {
+    if (level != std::trunc(level))
+      log.error("GameManager:  -The stored level '" + Level_SaveName + "' (" +
+                engine::shortest_text(level) + ") is not a whole number; " +
+                engine::shortest_text(std::trunc(level)) + " is used");
+    Level = std::trunc(level);
+  }
+  StoredValue::read(*store, AmountCollected_Total__SaveName, TotalAmountCollected, 0, kMaxAmount,
+                    "GameManager", log);
+  StoredValue::read(*store, AmountCollected_SaveName, LevelAmountCollected, 0, kMaxAmount,
+                    "GameManager", log);
   if (LevelProgressBar && store->has(ProgressBar_SaveName)) {
     float v = LevelProgressBar->value();
-    if (StoredNumber::read(*store, ProgressBar_SaveName, v, log)) LevelProgressBar->set_value(v);
+    if (StoredValue::read(*store, ProgressBar_SaveName, v, 0.f, std::numeric_limits<float>::max(),
+                          "GameManager", log))
+      LevelProgressBar->set_value(v);
   }
+  storeRead_ = true;
   OnLoad.invoke();
 }
 
@@ -43,6 +61,20 @@ void GameManager::ForEachModule(void (GameModule::*op)()) {
   for (auto* list : {&Business, &Upgrade, &Modules})
     for (size_t i = 0; i < list->size(); ++i)
       if (GameModule* m = (*list)[i].get()) (m->*op)();
+}
+
+bool GameManager::MaySave() {
+  // Before the store is read, memory holds only the defaults, and after a full reset only what
+  // the reset cleared: either would overwrite the save.
+  if (resetting_) return false;
+  if (storeRead_) return true;
+  const engine::KeyValueStore* store = host().store.get();
+  const bool saved =
+      store && (store->has(Level_SaveName) ||
+                (!Currency.empty() && Currency[0] && store->has(Currency[0]->Currency_SaveName)));
+  if (!saved) return true;  // nothing saved yet that a save could overwrite
+  host().log.error("GameManager:  -A save before the saved game was loaded was refused");
+  return false;
 }
 
 bool GameManager::SaveValues(engine::KeyValueStore& store) {
@@ -58,12 +90,22 @@ bool GameManager::SaveValues(engine::KeyValueStore& store) {
   StoredNumber::write(store, AmountCollected_Total__SaveName, TotalAmountCollected);
   StoredNumber::write(store, AmountCollected_SaveName, LevelAmountCollected);
   if (LevelProgressBar) StoredNumber::write(store, ProgressBar_SaveName, LevelProgressBar->value());
-  ForEachModule(&GameModule::Save);
+  // After a level-up, the businesses and upgrades keep in the store only what the new level
+  // keeps of them, whatever is saved before the next start.
+  if (leveledUp_) {
+    for (auto* list : {&Business, &Upgrade})
+      for (size_t i = 0; i < list->size(); ++i)
+        if (GameModule* m = (*list)[i].get()) m->LevelUpSave();
+    for (size_t i = 0; i < Modules.size(); ++i)
+      if (GameModule* m = Modules[i].get()) m->Save();
+  } else {
+    ForEachModule(&GameModule::Save);
+  }
   return true;
 }
 
 void GameManager::Save() {
-  if (!useSaveLoad) return;
+  if (!useSaveLoad || !MaySave()) return;
   engine::KeyValueStore* store = host().store.get();
   if (!store || !SaveValues(*store)) return;
   engine::DateTime now = host().wall.now();
@@ -81,6 +123,7 @@ void GameManager::Save() {
 }
 
 void GameManager::MySave() {
+  if (!MaySave()) return;
   if (engine::KeyValueStore* store = host().store.get()) SaveValues(*store);
 }
 
@@ -96,6 +139,7 @@ void GameManager::TimeReset() {
 }
 
 void GameManager::LevelUpSave() {
+  leveledUp_ = true;
   ForEachModule(&GameModule::LevelUpSave);
   if (ResetHourlyDailyOnLevelUp) TimeReset();
   if (ShowWelcomeBack || UseIdleCollection) {
@@ -106,6 +150,7 @@ void GameManager::LevelUpSave() {
 
 void GameManager::ResetEverything() {
   OnResetAll.invoke();
+  resetting_ = true;  // nothing of this scene is saved again: the reload reads the store anew
   engine::KeyValueStore* store = host().store.get();
   if (!store) return;
   for (auto& rec : Currency) {

@@ -16,8 +16,7 @@ const char* UpgradeModule::LevelPaymentRefusal() const {
   if (!p->Can_LevelUp_Upgrade) return "it has no levels";
   if (!IsOwned) return "it is not owned";
   if (p->Level_Current >= p->Level_Max) return "it is at its highest level";
-  if (levelUpRoutine_ && world().scheduler().running(levelUpRoutine_))
-    return "a level-up is under way";
+  if (LevelingUp()) return "a level-up is under way";
   return nullptr;
 }
 
@@ -31,22 +30,27 @@ void UpgradeModule::UpgradeUpgradeLevel() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   GameManager* gm = gameManager();
   const double cost = static_cast<double>(p->Upgrade_Cost);
+  bool paid = false;
   for (size_t i = 0; i < gm->Currency.size(); ++i) {
     GameCurrency* rec = gm->Currency[i].get();
     if (!rec || !p->Upgrade_Currency || rec->Name != p->Upgrade_Currency->Name) continue;
     if (rec->Amount >= cost) {
       Money::Add(rec->Amount, -cost);
       ++p->LevelUp_Progress;
+      paid = true;
       gm->UpdateCurrencyUI(p->Upgrade_Currency);
       ReportStats(p->Upgrade_Stats, cost);
       PlayRandom(p->audioFX_Upgrade);
       OnUpgrade.invoke();
     }
     // A progress past the mark (data changed under a saved game) levels up rather than sticking.
-    if (p->LevelUp_Progress >= p->Upgrades_ToLevelUp &&
-        !(levelUpRoutine_ && world().scheduler().running(levelUpRoutine_)))
-      UpgradeLevelUp();
+    if (p->LevelUp_Progress >= p->Upgrades_ToLevelUp && !LevelingUp()) UpgradeLevelUp();
   }
+  if (paid) gm->Save();  // a level payment reaches the store at once
+}
+
+bool UpgradeModule::LevelingUp() const {
+  return levelUpRoutine_ && world().scheduler().running(levelUpRoutine_);
 }
 
 void UpgradeModule::UpgradeLevelUp() {

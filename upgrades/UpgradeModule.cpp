@@ -1,6 +1,9 @@
 // The upgrade card: start-up, card states, purchase, the effect steps and persistence.
 #include "upgrades/UpgradeModule.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/ModuleFX.h"
@@ -9,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
 #include "core/Money.h"
+#include "core/StoredValue.h"
 #include "platform/audio.h"
 #include "platform/culture.h"
 #include "platform/host.h"
@@ -182,6 +186,7 @@ const char* UpgradeModule::PurchaseRefusal() const {
   const GameManager* gm = GameManager::Instance.get();
   if (!gm) return "there is no GameManager";
   if (IsOwned && !p->Can_PurchaseAgain) return "it is owned already and cannot be bought again";
+  if (OwnedTotal >= kMaxPurchases) return "it has been bought as often as it can be";
   if (p->Is_BusinessUpgrade && !BusinessOwned()) return "its business is not owned";
   const double price = static_cast<double>(p->Purchase_Cost);
   for (const auto& rec : gm->Currency)
@@ -213,6 +218,7 @@ void UpgradeModule::PurchaseUpgrade() {
   HideCard();
   ++OwnedTotal;
   SetupUpgrade();
+  gm->Save();  // what was paid for is in the store before anything else can happen
 }
 
 void UpgradeModule::SetupUpgradeSS() {
@@ -413,18 +419,25 @@ void UpgradeModule::Load() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p || !p->useSaveLoad) return;
   HasLoaded = false;
-  if (const engine::KeyValueStore* store = host().store.get()) {
-    if (store->has(p->IsOwned_SaveName)) IsOwned = store->get_int(p->IsOwned_SaveName) != 0;
-    if (store->has(p->OwnedTotal_SaveName))
-      OwnedTotal = store->get_int(p->OwnedTotal_SaveName, OwnedTotal);
+  const engine::KeyValueStore* store = host().store.get();
+  engine::Log& log = host().log;
+  if (store) {
+    int32_t owned = IsOwned ? 1 : 0;
+    if (StoredValue::read(*store, p->IsOwned_SaveName, owned, INT32_MIN, INT32_MAX, "UpgradeModule",
+                          log))
+      IsOwned = owned != 0;
+    // Each purchase is applied again at every start: a count past what can be bought would take
+    // the start's time and memory.
+    StoredValue::read(*store, p->OwnedTotal_SaveName, OwnedTotal, 0, kMaxPurchases, "UpgradeModule",
+                      log);
   }
   Speed_Multiplier = p->Speed_Multiplier;
   Collect_Multiplier = p->Collect_Multiplier;
-  if (const engine::KeyValueStore* store = host().store.get()) {
-    if (store->has(p->Level_SaveName))
-      p->Level_Current = store->get_int(p->Level_SaveName, p->Level_Current);
-    if (store->has(p->LevelProgress_SameName))
-      p->LevelUp_Progress = store->get_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+  if (store) {
+    StoredValue::read(*store, p->Level_SaveName, p->Level_Current, 1, std::max(1, p->Level_Max),
+                      "UpgradeModule", log);
+    StoredValue::read(*store, p->LevelProgress_SameName, p->LevelUp_Progress, 0,
+                      std::max(0, p->Upgrades_ToLevelUp), "UpgradeModule", log);
   }
   HasLoaded = true;
   OnLoad.invoke();
@@ -455,7 +468,8 @@ void UpgradeModule::Save() {
     store->set_int(p->IsOwned_SaveName, IsOwned ? 1 : 0);
     store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
     store->set_int(p->Level_SaveName, p->Level_Current);
-    store->set_int(p->LevelProgress_SameName, p->LevelUp_Progress);
+    // In the level-up frame the level is raised already and the progress about to start anew.
+    store->set_int(p->LevelProgress_SameName, LevelingUp() ? 0 : p->LevelUp_Progress);
   }
   OnSave.invoke();
 }

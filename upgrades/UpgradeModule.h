@@ -28,6 +28,9 @@ class StatsReceiver;
 
 class UpgradeModule : public BusinessUpgrade {
  public:
+  // The most purchases of one upgrade: every start applies each of them again.
+  static constexpr int32_t kMaxPurchases = 1000;
+
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
   // The upgrade an entry of the game manager's registries holds, or null.
@@ -137,6 +140,8 @@ class UpgradeModule : public BusinessUpgrade {
   const char* PurchaseRefusal() const;
   // Why a level payment cannot go ahead now, or null when it can.
   const char* LevelPaymentRefusal() const;
+  // The level-up frame: the level is raised, the progress not yet started anew.
+  bool LevelingUp() const;
   bool IsBusinessUpgrade() const;
   // The business upgrade's business is set and owned.
   bool BusinessOwned() const;

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/lib/quit_signal.h"
 #include "core/GameManager.h"
 #include "platform/ads.h"
 #include "platform/object.h"
@@ -204,6 +205,7 @@ bool set_object_field(engine::Object* o, const std::string& name, const Value& v
 
 Scenario::Scenario(Session& session, std::ostream& out) : session_(session), out_(out) {
   step = [this](float dt) { session_.frame(dt); };
+  stopped = [] { return quit_signal() != 0; };
 }
 
 bool Scenario::fail(const std::string& line, const std::string& why) {
@@ -551,6 +553,10 @@ bool Scenario::cmd_store(const std::string& line, const std::string& rest) {
 bool Scenario::run_line(const std::string& raw) {
   std::string line = trim(raw);
   if (line.empty() || line[0] == '#') return true;
+  if (!settled_) {
+    session_.settle();
+    settled_ = true;
+  }
   size_t sp = line.find_first_of(" \t");
   std::string cmd = line.substr(0, sp);
   std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp + 1));
@@ -566,7 +572,7 @@ bool Scenario::run_line(const std::string& raw) {
       if (rd.ec != std::errc() || !(dt >= 0) || !std::isfinite(dt))
         return fail(line, "bad frame time");
     }
-    for (long long i = 0; i < n; ++i) step(static_cast<float>(dt));
+    for (long long i = 0; i < n && !stopped(); ++i) step(static_cast<float>(dt));
     return true;
   }
   if (cmd == "wait") {
@@ -575,7 +581,7 @@ bool Scenario::run_line(const std::string& raw) {
     if (r.ec != std::errc() || !(s >= 0) || !std::isfinite(s))
       return fail(line, "wait wants seconds");
     double start = session_.host().clock.time;
-    while (session_.host().clock.time - start < s - 1e-9) step(1.f / 60);
+    while (session_.host().clock.time - start < s - 1e-9 && !stopped()) step(1.f / 60);
     return true;
   }
   if (cmd == "print") return cmd_print(line, rest);
@@ -611,12 +617,14 @@ bool Scenario::run_line(const std::string& raw) {
     return true;
   }
   if (cmd == "restart") {
-    int rc = session_.restart();
+    if (!rest.empty() && rest != "killed") return fail(line, "restart wants nothing or killed");
+    int rc = rest == "killed" ? session_.restart_killed() : session_.restart();
     if (rc != 0) {
       out_ << "error: " << line << ": " << session_.error() << "\n";
       status_ = 2;
       return false;
     }
+    session_.settle();
     return true;
   }
   if (extension && extension(cmd, rest)) return true;
@@ -625,14 +633,17 @@ bool Scenario::run_line(const std::string& raw) {
 
 int Scenario::run(std::istream& in) {
   std::string line;
-  while (std::getline(in, line)) {
-    if (!run_line(line)) break;
-    out_.flush();  // a reader at the other end of a pipe sees each line as it is done
+  // A termination signal ends the run between lines (or breaks off a long one).
+  while (!stopped() && std::getline(in, line)) {
+    const bool go_on = run_line(line);
     if (const std::string* why = session_.data_failure()) {
       out_ << "error: " << line << ": " << *why << "\n";
       status_ = 2;
+      out_.flush();
       break;
     }
+    out_.flush();  // a program driving the runner through a pipe reads each answer at once
+    if (!go_on) break;
   }
   return status_;
 }

@@ -2,7 +2,7 @@
 //
 //   frames N [DT] | wait SECONDS | click EXPR | print EXPR | set EXPR = VALUE | call EXPR [ARG ...]
 //   store print KEY | store set KEY int|float|text VALUE | store delete KEY
-//   focus lost | focus gained | clock +SECONDS | clock -SECONDS | restart
+//   focus lost | focus gained | clock +SECONDS | clock -SECONDS | restart [killed]
 #pragma once
 
 #include <functional>
@@ -30,6 +30,9 @@ class Scenario {
   std::function<void(float)> step;
   // Extra commands of a host (for example pointer input in a window); return true if handled.
   std::function<bool(const std::string& cmd, const std::string& rest)> extension;
+  // Whether the game was asked to quit (a termination signal, a closed window): the run ends
+  // after the frame under way.
+  std::function<bool()> stopped;
 
   // Evaluates an expression to a value; false with a reason.
   bool eval(const std::string& expr, engine::Value& out, std::string& why);
@@ -47,6 +50,7 @@ class Scenario {
   Session& session_;
   std::ostream& out_;
   int status_ = 0;
+  bool settled_ = false;  // the game was run until started, before the first line
 };
 
 // Splits a command line into words; texts in double quotes stay one word (quotes kept).

@@ -151,21 +151,49 @@ void Session::show_store_warning() {
   banner->SetActive(!store.warning().empty());
 }
 
-int Session::restart() {
+int Session::restart(double away) {
   // As if the player closed the game and opened it again: quit hooks, the store written out and
   // read back, the main scene from scratch on fresh data.
-  // The wall clock goes on from where it was.
+  // The wall clock goes on from where it was, plus the time the game stayed closed.
   world_->quit();
   if (host_->store) host_->store->flush();
   const double wall = host_->wall.seconds();
   const int rc = boot(true);
-  if (rc == 0) host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+  if (rc == 0) {
+    host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+    host_->wall.advance(away);
+  }
   return rc;
 }
 
 const std::string* Session::data_failure() const {
   if (!host_ || !host_->assets || host_->assets->fatal_error().empty()) return nullptr;
   return &host_->assets->fatal_error();
+}
+
+int Session::restart_killed() {
+  const double wall = host_->wall.seconds();
+  const int rc = boot(true);
+  if (rc == 0) host_->wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
+  return rc;
+}
+
+void Session::settle() {
+  // Each stage's modules start in the frame that sees its flag or in the next one, as their
+  // routines come before or after the game manager's.
+  constexpr int kMaxFrames = 600;
+  int left = kMaxFrames;
+  auto run_until = [&](auto done) {
+    bool waited = false;
+    while (!done() && left-- > 0) {
+      frame(1.f / 60);
+      waited = true;
+    }
+    if (waited) frame(1.f / 60);
+  };
+  auto gm = [] { return Morvik::GameManager::Instance.get(); };
+  run_until([&] { return !gm() || gm()->HasLoaded; });
+  run_until([&] { return !gm() || gm()->Business.empty() || gm()->hasLoadedAllBusinesses; });
 }
 
 void Session::quit() {

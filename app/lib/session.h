@@ -31,12 +31,19 @@ class Session {
   // Sets up the host and loads the main scene. Returns 0, or 2 when the data or the scene cannot
   // be read (with the reason in error()).
   int start();
-  // Quit hooks run, the store is kept, and the main scene starts anew on fresh data.
-  int restart();
+  // Quit hooks run, the store is kept, and the main scene starts anew on fresh data; the wall
+  // clock goes on from where it was, `away` seconds later (the time the game was closed).
+  int restart(double away = 0);
+  // As if the program was killed and started again: no quit hooks and no flush; a store in memory
+  // is kept as it stands, a store file is read back as last flushed.
+  int restart_killed();
   void frame(float dt) {
     world_->step(dt);
     if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();
   }
+  // Runs frames of 1/60 s until the game has started: the level scenes are in and the businesses
+  // (and, once one is owned, the upgrades) have initialised. Does nothing on a started game.
+  void settle();
   void focus(bool has) {
     world_->focus(has);
     if (host_->store && host_->store->warning_serial() != warning_shown_) show_store_warning();

@@ -65,8 +65,8 @@ int Simulation::restart() {
 }
 
 int Simulation::leave(double now, double away, Timeline& t) {
-  // The player leaves: the game loses focus and saves, the clock moves on while it is closed,
-  // and it starts again.
+  // The player leaves: the game loses focus and saves, it is closed (and saves again), the clock
+  // moves on while it is closed, and it starts again.
   Absence a;
   a.at = now;
   a.seconds = away;
@@ -74,8 +74,7 @@ int Simulation::leave(double now, double away, Timeline& t) {
   a.cheapest_unaffordable = bot_->cheapest_unaffordable();
   t.absences.push_back(a);
   session_->focus(false);
-  session_->host().wall.advance(away);
-  if (session_->restart() != 0) {
+  if (session_->restart(away) != 0) {
     error_ = "the restart after a time away failed: " + session_->error();
     return 2;
   }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/lib/quit_signal.h"
 #include "app/lib/scenario.h"
 #include "platform/ads.h"
 #include "platform/assets.h"
@@ -149,7 +150,7 @@ void WindowApp::update(float dt) {
     focused_ = ev.has_focus;
     session_->focus(focused_);
   }
-  if (ev.quit) quit_ = true;
+  if (ev.quit || quit_signal()) quit_ = true;
 
   const int w = win_.drawable_width(), hgt = win_.drawable_height();
   h.screen.width = w;
@@ -208,10 +209,11 @@ void WindowApp::draw(float dt, const std::string& capture) {
     std::vector<uint8_t> px;
     int cw = 0, ch = 0;
     std::string why;
-    if (!win_.read_pixels(px, cw, ch) || !engine::sdl::write_png(capture, cw, ch, px, true, why))
+    if (!win_.read_pixels(px, cw, ch) || !engine::sdl::write_png(capture, cw, ch, px, true, why)) {
       std::fprintf(stderr, "menagerie: cannot write the screenshot %s: %s\n", capture.c_str(),
                    why.empty() ? "the frame could not be read" : why.c_str());
-    else
+      script_error_ = true;  // the run ends with status 1
+    } else
       std::fprintf(stderr, "menagerie: screenshot %s (%dx%d)\n", capture.c_str(), cw, ch);
   }
   win_.swap();
@@ -425,6 +427,11 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
     frame(1.f / 60, rest);
     return true;
   }
+  if (cmd == "close") {
+    win_.push_close();
+    frame(1.f / 60);
+    return true;
+  }
   if (cmd != "pointer") return false;
   auto words = split_words(rest);
   if (words.size() == 3 && words[0] == "at") {
@@ -520,10 +527,13 @@ int WindowApp::run() {
   }
   if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 
+  // The first drawn frame shows the started game, every card in its real state.
+  session_->settle();
   int status = 0;
+  std::ifstream script;
   if (!args_.script.empty()) {
-    std::ifstream in(args_.script);
-    if (!in) {
+    script.open(args_.script);
+    if (!script) {
       std::fprintf(stderr, "menagerie: cannot read the script '%s'\n", args_.script.c_str());
       session_->quit();
       return 2;
@@ -533,22 +543,24 @@ int WindowApp::run() {
     scenario_->extension = [this](const std::string& c, const std::string& r) {
       return script_command(c, r);
     };
-    frame(1.f / 60);  // one laid-out frame before the first line
-    status = scenario_->run(in);
-    std::cout.flush();
-    if (status == 2) return 2;
-    if (script_error_) status = std::max(status, 1);
+    scenario_->stopped = [this] { return quit_ || quit_signal(); };
   }
 
+  // N frames, then the script, then the screenshot of the last frame.
   int frames = args_.frames;
   if (frames <= 0 && !args_.screenshot.empty()) frames = 120;
   frame_ms_.clear();
   update_ms_.clear();
   ui_ms_.clear();
-  if (frames > 0) {
-    for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
-      frame(1.f / 60, i == frames - 1 ? args_.screenshot : std::string());
-  } else {
+  for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
+    frame(1.f / 60, !scenario_ && i == frames - 1 ? args_.screenshot : std::string());
+  if (scenario_ && !session_->data_failure()) {
+    status = scenario_->run(script);
+    std::cout.flush();
+    if (status == 2) return 2;
+    if (!args_.screenshot.empty() && !quit_) frame(1.f / 60, args_.screenshot);
+  }
+  if (frames <= 0 && args_.screenshot.empty()) {
     drawn_ = 0;
     run_paced();
   }
@@ -556,8 +568,13 @@ int WindowApp::run() {
     std::fprintf(stderr, "menagerie: %s\n", why->c_str());
     return 2;
   }
+  if (script_error_) status = std::max(status, 1);
   session_->quit();
   if (args_.stats) print_stats();
+  if (int sig = quit_signal()) {
+    std::fprintf(stderr, "menagerie: stopped by signal %d; the game was saved\n", sig);
+    return 128 + sig;
+  }
   return status;
 }
 

@@ -10,9 +10,9 @@ namespace app {
 
 struct WindowArgs {
   std::string screenshot;  // write a PNG of the last frame here, then exit
-  int frames = 0;          // frames to run after the script (0: until the window closes, or 120
+  int frames = 0;          // frames to run before the script (0: until the window closes, or 120
                            // with a screenshot)
-  std::string script;      // scenario lines run before those frames
+  std::string script;      // scenario lines run after those frames
   int width = 1280, height = 720;
   bool stats = false;  // print frame-time and memory figures at exit
 };
@@ -29,7 +29,9 @@ struct WindowArgs {
 //   mouse move X Y | mouse down|up left|right|middle X Y
 //   wheel STEPS                                  positive: away from the player (zoom in)
 //   screenshot FILE      one frame, written as a PNG
-// Returns 0, 1 when a script line failed, 2 when the data cannot be read, 3 without a display.
+//   close                the window's close button: the game quits (and saves) after this frame
+// Returns 0, 1 when a script line failed or the screenshot could not be written, 2 when the data
+// cannot be read, 3 without a display.
 int run_window_app(SessionOptions opts, const WindowArgs& args);
 
 }  // namespace app

@@ -413,6 +413,14 @@ void WindowHost::push_wheel(float steps) {
   SDL_PushEvent(&e);
 }
 
+void WindowHost::push_close() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(impl_->window);
+  SDL_PushEvent(&e);
+}
+
 bool WindowHost::read_pixels(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = drawable_width();
   h = drawable_height();

@@ -82,6 +82,8 @@ class WindowHost {
   void push_mouse_button(int button, bool down, Vec2 pos);
   void push_wheel(float steps);
   void push_key_change(const std::string& name, bool down);
+  // Queues the window's close request, as its close button sends it.
+  void push_close();
 
   // Reads the back buffer as RGBA rows, bottom row first.
   bool read_pixels(std::vector<uint8_t>& rgba, int& w, int& h);

@@ -9,6 +9,8 @@
 #include "business/Calculator.h"
 #include "business_fixture.h"
 #include "core/NumberFormat.h"
+#include "platform/culture.h"
+#include "platform/store.h"
 #include "upgrades/UpgradeModule.h"
 #include "upgrades/UpgradeProfile.h"
 
@@ -92,7 +94,8 @@ TEST_F(BusinessTest, AutoCollectingStartsTheNextCycleInTheFrameThatCollects) {
   EXPECT_FLOAT_EQ(c.timer->fillAmount(), 0.25f) << "the next cycle has advanced one increment";
   EXPECT_TRUE(c.module->IsInTurn);
   EXPECT_FALSE(c.collect->interactable);
-  EXPECT_FALSE(f.store().has("Business_Progress_Test")) << "an automatic collection does not save";
+  EXPECT_EQ(f.store().get_text("Currency_Cash"), engine::shortest_text(afterPurchase))
+      << "an automatic collection does not save";
   f.frames(1);
   EXPECT_EQ(c.payout->text, "AUTO COLLECTING! " + Money(Payout(c)));
 }
@@ -162,15 +165,34 @@ TEST_F(BusinessTest, PurchasesChargeThePriceOfTheLevelOwned) {
   }
 }
 
-TEST_F(BusinessTest, OwnLevelReachesTheStoreWithTheSaveAfterThePurchase) {
+TEST_F(BusinessTest, EveryPurchaseReachesTheStoreWithItsCharge) {
   Card c = Make(10);
   f.start();
   ASSERT_TRUE(c.buy->Click());
-  EXPECT_TRUE(f.store().has("Currency_Cash")) << "the purchase saved the game";
-  EXPECT_FALSE(f.store().has("Business_OwnedTotal_Test"));
-  ASSERT_EQ(f.gm->Business.size(), 1u);
-  f.gm->Save();
-  EXPECT_EQ(f.store().get_int("Business_OwnedTotal_Test"), 1);
+  EXPECT_EQ(f.store().get_int("Business_OwnedTotal_Test"), 1) << "the first purchase is saved";
+  EXPECT_EQ(f.store().get_text("Currency_Cash"), engine::shortest_text(f.Cash().Amount));
+  f.Cash().Amount = 100;
+  ASSERT_TRUE(c.buy->Click());
+  EXPECT_EQ(f.store().get_int("Business_OwnedTotal_Test"), 2) << "a level purchase is saved";
+  EXPECT_EQ(f.store().get_text("Currency_Cash"), engine::shortest_text(f.Cash().Amount));
+}
+
+// Clicks that reach the collect button in one frame, before the frame turns it off: one finished
+// cycle pays once, and a cycle that has not finished pays nothing.
+TEST_F(BusinessTest, AFinishedCyclePaysOnceHoweverOftenItIsCollected) {
+  Card c = Make(10);
+  f.start();
+  ASSERT_TRUE(c.buy->Click());
+  f.frames(5);
+  ASSERT_TRUE(c.collect->interactable);
+  const double before = f.Cash().Amount;
+  for (int i = 0; i < 4; ++i) c.collect->Click();
+  EXPECT_EQ(f.Cash().Amount, before + Payout(c));
+  EXPECT_EQ(f.gm->LevelAmountCollected, Payout(c));
+  f.frames(1);
+  c.module->CollectCoins();  // a quarter into the next cycle
+  EXPECT_EQ(f.Cash().Amount, before + Payout(c));
+  EXPECT_FLOAT_EQ(c.timer->fillAmount(), 0.25f);
 }
 
 TEST_F(BusinessTest, RestoredProgressOfOneWaitsAndJustBelowResumes) {
@@ -198,27 +220,33 @@ TEST_F(BusinessTest, RestoredProgressOfOneWaitsAndJustBelowResumes) {
   }
 }
 
-TEST_F(BusinessTest, FirstCollectionAfterAutoCollectSetupPaysNothingIn) {
-  profile->useStats = true;
-  f.store().set_int("Business_OwnedTotal_Test", 2);
-  Card c = Make(5);
-  f.start();
-  f.host.log.clear();
-  // What a manager with auto-collect does when it is set up.
-  c.module->IsAutoCollecting = true;
-  c.module->DontCollectCashOnStart = true;
-  c.module->CollectCoins();
-  const double a = Payout(c);
-  EXPECT_EQ(f.Cash().Amount, 5);
-  EXPECT_EQ(f.gm->TotalAmountCollected, a);
-  EXPECT_EQ(f.gm->LevelAmountCollected, a);
-  EXPECT_EQ(f.host.log.count(engine::LogLevel::Error), 1u);
-  EXPECT_TRUE(f.host.log.contains(kStatsError));
-  EXPECT_FALSE(c.module->DontCollectCashOnStart);
-  EXPECT_TRUE(c.module->CanUpdateTimePerTurnProgress);
-  c.module->CollectCoins();
-  EXPECT_EQ(f.Cash().Amount, 5 + a);
-  EXPECT_EQ(f.gm->TotalAmountCollected, 2 * a);
+// What a manager with auto-collect does when it is set up: an unfinished cycle starts anew and
+// counts for nothing anywhere; a finished one is paid as any other.
+TEST(BusinessModuleTest, AutoCollectSetupRestartsAnUnfinishedCycleUnpaidAndPaysAFinishedOne) {
+  for (const float progress : {0.5f, 1.f}) {
+    BusinessFixture g;
+    auto p = g.MakeProfile("Test");
+    p->useStats = true;
+    g.store().set_int("Business_OwnedTotal_Test", 2);
+    g.store().set_float("Business_Progress_Test", progress);
+    g.MakeManager(5);
+    Card c = g.MakeBusiness("Zebra", p.get());
+    g.start();
+    g.host.log.clear();
+    const double a =
+        Calculator::CashToCollect(*c.module) * Calculator::CollectMultiTotal(*c.module);
+    const double paid = progress == 1.f ? a : 0;
+    c.module->IsAutoCollecting = true;
+    c.module->DontCollectCashOnStart = true;
+    c.module->CollectCoins();
+    EXPECT_EQ(g.Cash().Amount, 5 + paid) << progress;
+    EXPECT_EQ(g.gm->TotalAmountCollected, paid) << progress;
+    EXPECT_EQ(g.gm->LevelAmountCollected, paid) << progress;
+    EXPECT_EQ(g.host.log.contains(kStatsError), paid > 0) << "statistics only for a payout";
+    EXPECT_EQ(c.timer->fillAmount(), 0.f);
+    EXPECT_FALSE(c.module->DontCollectCashOnStart);
+    EXPECT_TRUE(c.module->CanUpdateTimePerTurnProgress);
+  }
 }
 
 TEST_F(BusinessTest, LabelsShowPricePayoutLevelAndMultipliers) {
@@ -494,7 +522,7 @@ TEST_F(BusinessTest, UnreadableSavesAreMendedWithAnError) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // Progress after the first frame, which advances a running cycle by 0.25.
   for (const Row& r : {Row{250, 0.5f, 100, 0.75f, 1}, Row{-3, 0.5f, 0, 0, 1},
-                       Row{4, nan, 4, 0.25f, 1}, Row{4, 7.f, 4, 1.f, 0}}) {
+                       Row{4, nan, 4, 0.25f, 1}, Row{4, 7.f, 4, 1.f, 1}}) {
     BusinessFixture g;
     auto p = g.MakeProfile("Odd");
     g.store().set_int("Business_OwnedTotal_Odd", r.level);

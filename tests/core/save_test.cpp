@@ -10,6 +10,8 @@
 #include "core/GameManager.h"
 #include "core/GameModule.h"
 #include "core/NumberFormat.h"
+#include "core/StoredNumber.h"
+#include "platform/log.h"
 #include "platform/culture.h"
 #include "platform/world.h"
 #include "platform/store.h"
@@ -91,6 +93,88 @@ TEST(SaveTest, APlayedZooComesBackExactlyAsSaved) {
   fs::remove(file.string() + "-shm");
 }
 
+fs::path TempStore(const std::string& name) {
+  fs::path file =
+      fs::temp_directory_path() / ("menagerie_" + name + "_" + std::to_string(::getpid()) + ".db");
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+  return file;
+}
+
+// What a purchase bought is on the disk as soon as it is paid for: a second game opened on the
+// file while the first is still running (as after the first was killed) finds it there.
+TEST(SaveTest, EveryPurchaseIsOnTheDiskBeforeTheGameCanBeKilled) {
+  const std::string tiger = "frames 10\nclick TIGER:BusinessModule.PurchaseButton\n";
+  const std::string rich = tiger + "set GameManager.Currency[0].Amount = 100000\nframes 3\n";
+  const std::string map = rich + "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n";
+  const std::string pay = "call Zoo Map:UpgradeModule.UpgradeUpgradeLevel\n";
+  const struct {
+    const char* what;
+    std::string before, action, check, expected;
+  } rows[] = {
+      {"the first business", "frames 10\n", "click TIGER:BusinessModule.PurchaseButton\n",
+       "print TIGER:BusinessModule.OwnedTotal\nprint GameManager.Currency[0].Amount\n",
+       "TIGER:BusinessModule.OwnedTotal = 1\nGameManager.Currency[0].Amount = 90\n"},
+      {"a business level", tiger + "set GameManager.Currency[0].Amount = 100\n",
+       "click TIGER:BusinessModule.PurchaseButton\n",
+       "print TIGER:BusinessModule.OwnedTotal\nprint GameManager.Currency[0].Amount\n",
+       "TIGER:BusinessModule.OwnedTotal = 2\nGameManager.Currency[0].Amount = 87.00000047683716\n"},
+      {"a manager", rich, "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n",
+       "print UpgradeModule:UpgradeModule.IsOwned\nprint TIGER:BusinessModule.IsAutoCollecting\n"
+       "print GameManager.Currency[0].Amount\n",
+       "UpgradeModule:UpgradeModule.IsOwned = true\nTIGER:BusinessModule.IsAutoCollecting = "
+       "true\nGameManager.Currency[0].Amount = 99000\n"},
+      {"a boost", rich, "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n",
+       "print Zoo Map:UpgradeModule.IsOwned\nprint GameManager.Currency[0].Amount\n",
+       "Zoo Map:UpgradeModule.IsOwned = true\nGameManager.Currency[0].Amount = 95000\n"},
+      {"a level payment", map, pay,
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress\n"
+       "print GameManager.Currency[0].Amount\n",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress = 1\n"
+       "GameManager.Currency[0].Amount = 92500\n"},
+      {"the payment that levels up", map + pay + pay + pay + pay, pay,
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current\n"
+       "print Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress\n",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current = 2\n"
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress = 0\n"},
+  };
+  for (const auto& row : rows) {
+    const fs::path file = TempStore("kill");
+    Game running(file.string());
+    running.run(row.before + row.action);
+    Game reopened(file.string());
+    reopened.run("frames 30\n");
+    EXPECT_EQ(reopened.run(row.check), row.expected) << row.what;
+  }
+}
+
+// Quitting saves, so a restart with no focus lost before it finds everything played since the
+// last save; and a manager that restarts its business's cycle at every start adds nothing.
+TEST(SaveTest, ARestartWithoutFocusLostKeepsEverythingAndAddsNothing) {
+  Game g;
+  g.run(
+      "frames 10\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "set GameManager.Currency[0].Amount = 5000\n"
+      "frames 3\n"
+      "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n"
+      "wait 10\n"
+      "click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+      "wait 1.5\n");
+  const std::string state =
+      "print GameManager.Currency[0].Amount\n"
+      "print GameManager.TotalAmountCollected\n"
+      "print GameManager.LevelAmountCollected\n"
+      "print HUD/LevelPanel/LevelBar:Slider.value\n"
+      "print TIGER:BusinessModule.OwnedTotal\n"
+      "print BusinessModule FRIES:BusinessModule.OwnedTotal\n";
+  const std::string before = g.run(state);
+  ASSERT_GT(g.gm().LevelAmountCollected, 0) << before;
+  for (int i = 0; i < 3; ++i) {
+    g.run("restart\nframes 30\n");
+    EXPECT_EQ(g.run(state), before) << "after restart " << i + 1;
+  }
+}
+
 TEST(SaveTest, FocusLossSavesAndStampsTheTime) {
   Game g;
   g.run("frames 10\nclick TIGER:BusinessModule.PurchaseButton\n");  // a purchase saves
@@ -118,12 +202,67 @@ TEST(SaveTest, ThirdCurrencyIsLoadedButNeverSaved) {
   EXPECT_EQ(g.store().get_text("Currency_Gems"), "12.5");
 }
 
-TEST(SaveTest, AStoredTextThatIsNotANumberKeepsTheAmount) {
-  Game g;
-  g.store().set_text("Currency_Cash", "a lot");
-  g.gm().Load();
-  EXPECT_EQ(g.gm().Currency[0]->Amount, 100);
-  EXPECT_TRUE(g.session().host().log.contains("'Currency_Cash' is not a number"));
+// Values no save writes: each is logged with its key and replaced by a safe one, the keys beside
+// it load as saved, and counts apply in bounded time.
+TEST(SaveTest, StoredValuesNoSaveWritesAreLoggedAndReplaced) {
+  const struct {
+    const char* tampered;
+    const char* print;
+    const char* shown;
+    const char* logged;
+  } rows[] = {
+      {"Currency_Cash text \"a lot\"", "GameManager.Currency[0].Amount", "100",
+       "'Currency_Cash' (\"a lot\") is not a finite number"},
+      {"Currency_Cash text nan", "GameManager.Currency[0].Amount", "100", "'Currency_Cash'"},
+      {"Currency_Cash text 1e400", "GameManager.Currency[0].Amount", "100", "'Currency_Cash'"},
+      {"Currency_Cash text -50", "GameManager.Currency[0].Amount", "0", "'Currency_Cash' (-50)"},
+      {"Level_UserLevel float nan", "GameManager.Level", "1", "'Level_UserLevel'"},
+      {"Level_UserLevel float -3", "GameManager.Level", "1", "'Level_UserLevel' (-3)"},
+      {"Level_UserLevel float 3e9", "GameManager.Level", "100", "'Level_UserLevel' (3000000000)"},
+      {"Level_UserLevel float 2.5", "GameManager.Level", "2", "not a whole number"},
+      {"Level_AmountCollected text inf", "GameManager.LevelAmountCollected", "0",
+       "'Level_AmountCollected'"},
+      {"Business_OwnedTotal_Tiger int 250", "TIGER:BusinessModule.OwnedTotal", "100",
+       "'Business_OwnedTotal_Tiger' (250)"},
+      {"Business_OwnedTotal_Tiger text \"2\"", "TIGER:BusinessModule.OwnedTotal", "2", ""},
+      // A fresh cycle, one frame of the start in.
+      {"Business_Progress_Tiger float nan", "TIGER:BusinessModule.TimerSlider.fill", "0.005555556",
+       "'Business_Progress_Tiger'"},
+      {"Upgrade_OwnedTotal_Night_Safari int 2000000000", "Night Safari:UpgradeModule.OwnedTotal",
+       "1000", "'Upgrade_OwnedTotal_Night_Safari' (2000000000)"},
+      {"Upgrade_Level_Zoo_Map int 2000000000",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.Level_Current", "10", "'Upgrade_Level_Zoo_Map'"},
+      {"Upgrade_LevelProgress_Zoo_Map int -4",
+       "Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress", "0",
+       "'Upgrade_LevelProgress_Zoo_Map' (-4)"},
+  };
+  for (const auto& row : rows) {
+    Game g;
+    g.run(std::string("store set Currency_Tokens text 7\n"
+                      "store set Business_OwnedTotal_Tiger int 1\n"
+                      "store set Upgrade_IsOwned_Night_Safari int 1\n"
+                      "store set Upgrade_OwnedTotal_Night_Safari int 1\n"
+                      "store set Upgrade_IsOwned_Zoo_Map int 1\n"
+                      "store set ") +
+          row.tampered + "\nrestart killed\n");
+    EXPECT_EQ(g.run(std::string("print ") + row.print + "\n"),
+              std::string(row.print) + " = " + row.shown + "\n")
+        << row.tampered;
+    EXPECT_EQ(g.run("print GameManager.Currency[1].Amount\n"),
+              "GameManager.Currency[1].Amount = 7\n")
+        << row.tampered;
+    if (*row.logged)
+      EXPECT_TRUE(g.session().host().log.contains(row.logged)) << row.tampered;
+    else
+      EXPECT_EQ(g.session().host().log.count(engine::LogLevel::Error), 0u) << row.tampered;
+    // The game plays on: a purchase goes through and is saved as a finite amount.
+    g.run(
+        "set GameManager.Currency[0].Amount = 1000\nclick BusinessModule "
+        "FRIES:BusinessModule.PurchaseButton\n");
+    double saved = 0;
+    EXPECT_TRUE(Morvik::StoredNumber::parse(g.store().get_text("Currency_Cash"), saved));
+    EXPECT_LT(saved, 1000) << row.tampered;
+  }
 }
 
 // A level-up, by the button, with the reward path off (the level rises at once) and on (the level

@@ -49,7 +49,7 @@ std::string script() {
   for (int i = 0; i < 20000; ++i) {
     s += "click TIGER:BusinessModule.PurchaseButton\n" + report;
     s += "wait 3\nclick TIGER:BusinessModule.CollectButton\n" + report;
-    s += "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n";
+    s += "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\n" + report;  // a hire saves
     s += "frames 20\nclick TIGER:BusinessModule.PurchaseButton\n" + report;
   }
   return s;

@@ -37,7 +37,7 @@ class TimeAway : public ::testing::Test {
       g.collect();
     }
     g.run("focus lost\nclock " + std::string(away < 0 ? "-" : "+") +
-          std::to_string(std::fabs(away)) + "\nrestart\nframes 10\n");
+          std::to_string(std::fabs(away)) + "\nrestart killed\nframes 10\n");
   }
   RewardGame g;
 };
@@ -103,7 +103,7 @@ TEST_F(TimeAway, TheClockMovedEitherWayCountsItsSizeAndFarAheadSaturates) {
   };
   for (const auto& c : cases) {
     g.run("call GameManager.Save\nclock " + std::string(c.jump < 0 ? "-" : "+") +
-          std::to_string(std::fabs(c.jump)) + "\nrestart\nframes 10\n");
+          std::to_string(std::fabs(c.jump)) + "\nrestart killed\nframes 10\n");
     const int32_t v =
         std::stoi(g.run("call GameManager.IdleTimeAwayValue\n")
                       .substr(std::string("GameManager.IdleTimeAwayValue = ").size()));
@@ -136,7 +136,8 @@ TEST_F(TimeAway, ASaveJustAfterTheStartKeepsTheTimeAway) {
 
 TEST_F(TimeAway, ALevelUpBeforeTheStartShowsAndPaysNothing) {
   PlayAndLeave(0);
-  g.run("call GameManager.LevelUpSave\ncall GameManager.Save\nclock +3600\nrestart\nwait 3\n");
+  g.run(
+      "call GameManager.LevelUpSave\ncall GameManager.Save\nclock +3600\nrestart killed\nwait 3\n");
   EXPECT_FALSE(g.panel_open());
   EXPECT_EQ(g.gm().IdleCashC, 0);
   EXPECT_EQ(g.store().get_int("HasJustLeveledUp"), 0);
@@ -167,7 +168,7 @@ TEST(TimeAwayBadInput, ImpossibleMomentsAndTimersAreLoggedAndNothingIsPaid) {
         "wait 6\n"
         "focus lost\n"
         "clock +3600\n" +
-        std::string(c.lines) + "restart\nwait 6\n");
+        std::string(c.lines) + "restart killed\nwait 6\n");
     EXPECT_TRUE(g.log().contains(c.logged)) << c.name;
     EXPECT_EQ(g.gm().IdleCashC, 0) << c.name;
     EXPECT_LT(g.gm().TimeAwaySeconds, 0) << c.name;
@@ -181,7 +182,7 @@ TEST(TimeAwayBadInput, ABadDailyAnchorStartsANewOneAndPaysNothing) {
       "frames 10\nwait 6\n"
       "store set LastOpened_Month int 13\n"
       "store set Daily_Timer float 0\n"
-      "focus lost\nclock +100000\nrestart\nframes 30\n");
+      "focus lost\nclock +100000\nrestart killed\nframes 30\n");
   const double tokens = g.tokens();
   g.run("wait 9\n");
   EXPECT_TRUE(g.log().contains("daily anchor time is stored as an impossible date"));
@@ -193,7 +194,7 @@ TEST(TimeAwayBadInput, NotANumberOrNegativeTimersCountAsNotStored) {
   for (const char* value : {"nan", "-5", "inf"}) {
     RewardGame g;
     g.run(std::string("frames 10\nfocus lost\nstore set Hourly_Timer float ") + value +
-          "\nrestart\nframes 30\n");
+          "\nrestart killed\nframes 30\n");
     EXPECT_TRUE(g.log().contains("countdown 'Hourly_Timer' is not a number")) << value;
     EXPECT_NEAR(g.gm().HourlyCountdownTimer, g.gm().InitialHourlyCountdownTimer, 1) << value;
   }
@@ -202,7 +203,8 @@ TEST(TimeAwayBadInput, NotANumberOrNegativeTimersCountAsNotStored) {
 TEST(Hourly, AStoredCountdownPastItsEndIsReadyAtOnceAndClaimsOnce) {
   RewardGame g;
   g.run(
-      "frames 10\nfocus lost\nstore set Hourly_Timer float 100\nclock +250\nrestart\nframes 30\n");
+      "frames 10\nfocus lost\nstore set Hourly_Timer float 100\nclock +250\nrestart killed\nframes "
+      "30\n");
   EXPECT_EQ(g.print("HUD/HourlyBonus/Time:Text.text"), "\"CLAIM BONUS!\"");
   EXPECT_EQ(g.print("HUD/HourlyBonus/Claim:Button.interactable"), "true");
   const double tokens = g.tokens();
@@ -214,7 +216,7 @@ TEST(Hourly, AStoredCountdownPastItsEndIsReadyAtOnceAndClaimsOnce) {
   EXPECT_GT(g.tokens(), tokens);
   ASSERT_TRUE(g.collect());
   // The countdown goes on across a restart.
-  g.run("focus lost\nclock +3600\nrestart\nframes 30\n");
+  g.run("focus lost\nclock +3600\nrestart killed\nframes 30\n");
   EXPECT_EQ(g.print("HUD/HourlyBonus/Time:Text.text").substr(0, 14), "\"2 HOURS, 59 M");
 }
 
@@ -247,7 +249,7 @@ TEST(Daily, TheStreakGrowsOnTheNextDayAndThePanelPaysIt) {
     g.run("frames 10\nwait 6\n");  // the first start writes the anchor and DaysPlayed 0
     ASSERT_EQ(g.store().get_int("DaysPlayed"), 0);
     const int day = g.store().get_int("LastOpened_Day");
-    g.run("focus lost\nclock +" + std::to_string(c.hours * 3600) + "\nrestart\nwait 5.2\n");
+    g.run("focus lost\nclock +" + std::to_string(c.hours * 3600) + "\nrestart killed\nwait 5.2\n");
     EXPECT_TRUE(g.panel_open()) << c.hours;
     EXPECT_EQ(g.store().get_int("DaysPlayed"), c.streak) << c.hours;
     EXPECT_EQ(g.store().get_int("LastOpened_Day") != day, c.anchor_moves) << c.hours;
@@ -258,7 +260,7 @@ TEST(Daily, TheStreakGrowsOnTheNextDayAndThePanelPaysIt) {
     EXPECT_GT(g.tokens(), tokens) << c.hours;
     // A restart within the hour, saved in between, pays no second daily reward.
     ASSERT_TRUE(g.collect());
-    g.run("focus lost\nclock +1800\nrestart\nframes 30\n");
+    g.run("focus lost\nclock +1800\nrestart killed\nframes 30\n");
     const double kept = g.tokens();
     g.run("wait 9\n");
     EXPECT_EQ(g.tokens(), kept) << c.hours;

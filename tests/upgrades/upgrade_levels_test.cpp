@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "business/Calculator.h"
+#include "platform/culture.h"
 #include "platform/log.h"
+#include "platform/store.h"
 #include "tests/upgrades/upgrade_fixture.h"
 
 namespace upgrades_test {
@@ -132,13 +134,16 @@ TEST_F(LevelsTest, WithoutLevelsTheControlsHide) {
   EXPECT_DOUBLE_EQ(z.CashAmount(), 1000);
 }
 
-TEST_F(LevelsTest, LevelStateReachesTheStoreWithTheNextSave) {
+TEST_F(LevelsTest, LevelPaymentsReachTheStoreAtOnce) {
   Begin();
   Pay(5);
+  // In the level-up frame the store holds the raised level with its progress started anew.
+  EXPECT_EQ(z.host.store->get_int("Boost_Level"), 2);
+  EXPECT_EQ(z.host.store->get_int("Boost_Progress"), 0);
   z.Frames(1);
   Pay(1);
-  EXPECT_FALSE(z.host.store->has("Boost_Level"));
-  z.gm->Save();
+  EXPECT_EQ(z.host.store->get_int("Boost_Progress"), 1);
+  EXPECT_EQ(z.host.store->get_text("Currency_Cash"), engine::shortest_text(z.CashAmount()));
   z.Restart();
   EXPECT_EQ(profile->Level_Current, 2);
   EXPECT_EQ(profile->LevelUp_Progress, 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "business/Calculator.h"
+#include "platform/culture.h"
 #include "platform/log.h"
 #include "platform/store.h"
 #include "tests/upgrades/upgrade_fixture.h"
@@ -142,7 +143,8 @@ TEST(UpgradeModuleTest, AutoCollectManagerBoughtMidCycleRestartsTheCycleUnpaid) 
   z.cards[0].module->PurchaseUpgrade();
   EXPECT_DOUBLE_EQ(z.CashAmount(), 990);  // the price only: the interrupted cycle paid nothing
   EXPECT_FLOAT_EQ(z.business->Progress(), 0);
-  EXPECT_DOUBLE_EQ(z.gm->TotalAmountCollected, total + cycle);
+  EXPECT_DOUBLE_EQ(z.gm->TotalAmountCollected, total) << "nor did it fill the level bar";
+  (void)cycle;
   EXPECT_TRUE(z.business->IsAutoCollecting);
   ASSERT_EQ(z.business->Managers.size(), 1u);
   EXPECT_FALSE(z.cards[0].object->activeSelf());  // a hired business manager's card hides
@@ -399,9 +401,10 @@ TEST(UpgradeModuleTest, SaveWritesTheFourKeys) {
   z.Build();
   z.Start();
   z.cards[0].module->PurchaseUpgrade();
+  EXPECT_EQ(z.host.store->get_int("U_IsOwned"), 1) << "a purchase is saved at once";
+  EXPECT_EQ(z.host.store->get_text("Currency_Cash"), engine::shortest_text(z.CashAmount()));
   p.Level_Current = 4;
   p.LevelUp_Progress = 2;
-  EXPECT_FALSE(z.host.store->has("U_IsOwned"));  // a purchase reaches the store with a save
   z.gm->Save();
   EXPECT_EQ(z.host.store->get_int("U_IsOwned"), 1);
   EXPECT_EQ(z.host.store->get_int("U_OwnedTotal"), 1);
