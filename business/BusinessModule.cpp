@@ -455,6 +455,18 @@ void BusinessModule::NoteLabels(const engine::World& w, uint32_t state, const vo
 
 void BusinessModule::RefreshCounters(const void* culture) {
   const Profile::BusinessProfile& p = *Business_Profile;
+  if (engine::Text* income = IncomeText.get()) {
+    const double value = IsOwned ? IncomePerSecond() : -1;
+    if (!incomeMark_.current(income, culture) || !Same(incomeShown_, value)) {
+      label_.clear();
+      if (IsOwned && NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), value, "N0",
+                                                         "N3", number_))
+        label_.assign("+").append(number_).append("/s");
+      income->set_text(label_);
+      incomeMark_.set(income, culture);
+      incomeShown_ = value;
+    }
+  }
   if (engine::Text* level = TotalBusinessOwnedText.get()) {
     if (!levelMark_.current(level, culture) || levelShown_ != OwnedTotal) {
       label_.assign("LEVEL ");
@@ -693,6 +705,19 @@ bool BusinessModule::EarnsWhileAway(IdleIncome& out) const {
   return true;
 }
 
+double BusinessModule::IncomePerSecond() const {
+  const Profile::BusinessProfile* p = Business_Profile;
+  if (!p || !IsOwned) return 0;
+  const float turn = p->UseCurves ? p->Turn_Time_Curve.Evaluate(0) : p->Turn_Time;
+  const double seconds =
+      static_cast<double>(turn) / static_cast<double>(Calculator::SpeedMultiTotal(*this));
+  if (!(seconds > 0)) return 0;
+  const double payout =
+      Calculator::CashToCollect(*this) * static_cast<double>(Calculator::CollectMultiTotal(*this));
+  const double rate = payout / seconds;
+  return std::isfinite(rate) ? rate : 0;
+}
+
 // ---- reflection -------------------------------------------------------------------------------
 
 const engine::TypeInfo& BusinessModule::static_type() {
@@ -713,6 +738,7 @@ const engine::TypeInfo& BusinessModule::static_type() {
           .field("TotalBusinessOwnedText", &B::TotalBusinessOwnedText)
           .field("Speed_MultiplierText", &B::Speed_MultiplierText)
           .field("Collect_MultiplierText", &B::Collect_MultiplierText)
+          .field("IncomeText", &B::IncomeText)
           .field("BusinessImageHolder", &B::BusinessImageHolder)
           .event("OnAwake", &B::OnAwake)
           .event("OnStart", &B::OnStart)
@@ -750,6 +776,8 @@ const engine::TypeInfo& BusinessModule::static_type() {
           .method("SSS", &B::SSS)
           .method("getLevelBusiness", &B::getLevelBusiness)
           .method("Progress", &B::Progress)
+          .method("IncomePerSecond", &B::IncomePerSecond)
+          .method("AutoIncomePerSecond", &B::AutoIncomePerSecond)
           .build();
   return t;
 }

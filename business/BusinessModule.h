@@ -77,6 +77,7 @@ class BusinessModule : public GameModule {
   engine::Ref<engine::Text> TotalBusinessOwnedText;
   engine::Ref<engine::Text> Speed_MultiplierText;
   engine::Ref<engine::Text> Collect_MultiplierText;
+  engine::Ref<engine::Text> IncomeText;  // earnings per second, empty while not owned
   std::vector<engine::Ref<BusinessUpgrade>> Upgrades;
   engine::TemplateRef IconImageRootPrefab;
   engine::Ref<engine::Object> ManagerUIRoot;
@@ -124,6 +125,12 @@ class BusinessModule : public GameModule {
   void ResetEverything() override;
   void LevelUpSave() override;
   bool EarnsWhileAway(IdleIncome& out) const override;
+  // What an owned business earns per second when every cycle is collected as it ends: one
+  // collection's payout, with managers, boosts and multipliers, over the cycle's length at its
+  // speed. 0 while not owned.
+  double IncomePerSecond() const;
+  // The rate while it collects on its own, 0 otherwise.
+  double AutoIncomePerSecond() const override { return IsAutoCollecting ? IncomePerSecond() : 0; }
   bool ModuleLoaded() const override { return HasLoaded; }
 
   // Opens the next enclosure or stand of this business's chain once it is owned.
@@ -194,7 +201,8 @@ class BusinessModule : public GameModule {
       culture = c;
     }
   };
-  LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_;
+  LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_, incomeMark_;
+  double incomeShown_ = -1;
   bool priceOwned_ = false;
   double priceShown_ = 0;
   PayoutState payoutState_ = PayoutState::Ready;

@@ -249,6 +249,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .field("Level", &GM::Level)
           .field("MaxLevel", &GM::MaxLevel)
           .field("LevelUIText", &GM::LevelUIText)
+          .field("IncomeText", &GM::IncomeText)
           .field("ScenesToLoadAtLevel", &GM::ScenesToLoadAtLevel)
           .property<double>(
               "TotalAmountCollected", [](GM& g) { return g.TotalAmountCollected; },
@@ -360,6 +361,8 @@ const engine::TypeInfo& GameManager::static_type() {
           .method("Update_Rewards", &GM::Update_Rewards)
           .method("UpdateProgressUI", &GM::UpdateProgressUI)
           .method("UpdateCurrencyUI", &GM::UpdateCurrencyUI)
+          .method("IncomePerSecond", &GM::IncomePerSecond)
+          .method("UpdateIncomeUI", &GM::UpdateIncomeUI)
           .method("AddBusiness", &GM::AddBusiness)
           .method("AddUpgrade", &GM::AddUpgrade)
           .method("AddUpgrade_IsBusinessUpgrade", &GM::AddUpgrade_IsBusinessUpgrade)

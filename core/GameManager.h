@@ -77,6 +77,8 @@ class GameManager : public engine::Component {
   float Level = 0;
   float MaxLevel = 100;
   engine::Ref<engine::Text> LevelUIText;
+  const engine::Text* incomeLabel_ = nullptr;  // the label and rate the income was last shown on
+  double incomeShown_ = -1;
   std::vector<LevelScenes> ScenesToLoadAtLevel;
   std::vector<std::shared_ptr<engine::AsyncLoad>> asyncLoad;
   double TotalAmountCollected = 0;
@@ -211,6 +213,11 @@ class GameManager : public engine::Component {
   virtual void StartLevelUp();
   virtual void Update_Rewards();
   virtual void UpdateProgressUI();
+  // The zoo's earnings per second from the businesses that collect on their own.
+  double IncomePerSecond() const;
+  // Shows IncomePerSecond on IncomeText; done with every currency label update.
+  void UpdateIncomeUI();
+  engine::Ref<engine::Text> IncomeText;
   virtual void UpdateCurrencyUI(Profile::Currencys* UpdateCurrency);
   virtual void AddUpgrade_IsBusinessUpgrade(GameModule* UpgradeToAdd);
   virtual void AddBusiness(GameModule* BusinessToAdd);

@@ -11,6 +11,7 @@ namespace Morvik {
 
 void GameManager::UpdateCurrencyUI(Profile::Currencys* UpdateCurrency) {
   if (!UpdateCurrency) return;
+  UpdateIncomeUI();
   const std::string_view name = UpdateCurrency->Name;
   if (name != "Cash" && name != "Tokens") return;
   const engine::Culture& culture = engine::Culture::current();
@@ -121,6 +122,31 @@ void GameManager::SetupStartCash() {
   for (size_t i = 0; i < n; ++i)
     StartCashAmount[i] =
         StartCashAmountBase * startCashMultiplierCurve.Evaluate(static_cast<float>(i));
+}
+
+}  // namespace Morvik
+
+namespace Morvik {
+
+double GameManager::IncomePerSecond() const {
+  double total = 0;
+  for (const auto& ref : Business)
+    if (const GameModule* m = ref.get()) Money::Add(total, m->AutoIncomePerSecond());
+  return total;
+}
+
+void GameManager::UpdateIncomeUI() {
+  engine::Text* label = IncomeText.get();
+  if (!label) return;
+  const double rate = IncomePerSecond();
+  if (label == incomeLabel_ && rate == incomeShown_) return;
+  std::string number;
+  std::string text;
+  if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), rate, "N0", "N3", number))
+    text = "+" + number + "/s";
+  label->set_text(text);
+  incomeLabel_ = label;
+  incomeShown_ = rate;
 }
 
 }  // namespace Morvik

@@ -35,6 +35,8 @@ class GameModule : public engine::Component {
     (void)out;
     return false;
   }
+  // What the module earns per second on its own, with no one collecting by hand; 0 by default.
+  virtual double AutoIncomePerSecond() const { return 0; }
   // The sprite shown for the module in the game manager's panels of global effects, or null.
   virtual const std::string* Icon() const { return nullptr; }
 };
