@@ -26,7 +26,11 @@ void usage() {
       "  menagerie --headless [--data DIR] [--scene NAME] [--store PATH | --store :memory:]\n"
       "            [--clock YYYY-MM-DDTHH:MM:SS] [--culture en-US|de-DE|invariant]\n"
       "            [--seed N] [--ads SETTINGS] --script FILE|-\n"
-      "  --ads fill=0.5,load=2,show=5,fail=none|load|show|both   the simulated adverts\n");
+      "  --ads fill=0.5,load=2,show=5,fail=none|load|show|both   the simulated adverts\n"
+      "  menagerie --simulate [--hours H] [--fast] [--schedule 1h,8h,1h] [--csv FILE]\n"
+      "            [--chart FILE.svg] [--check PACING.json] ...   the economy simulator\n"
+      "            (menagerie --simulate --help lists all its options)\n"
+      "  menagerie --version | --help\n");
 }
 
 int run_headless(app::SessionOptions opts, const std::string& script) {
@@ -134,6 +138,9 @@ int main(int argc, char** argv) {
 #endif
     else if (a == "--help" || a == "-h") {
       usage();
+      return 0;
+    } else if (a == "--version") {
+      std::printf("menagerie %s\n", MENAGERIE_VERSION);
       return 0;
     } else {
       std::fprintf(stderr, "menagerie: unknown option '%s'\n", a.c_str());

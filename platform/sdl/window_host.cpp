@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/input.h"
@@ -54,6 +56,14 @@ bool WindowHost::open(const WindowConfig& cfg, std::string& why) {
     return false;
   }
   impl_->video = true;
+  // Without a display SDL falls back to its offscreen driver, which has no window to show; only
+  // an explicit choice of it is honoured.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    why = std::string("no display, only the ") + driver + " video driver";
+    return false;
+  }
   const Uint32 flags =
       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

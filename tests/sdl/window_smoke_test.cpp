@@ -86,11 +86,16 @@ TEST(WindowSmoke, MissingFontsAndSoundsAreReportedAndTheGameStillRuns) {
 }
 
 TEST(WindowSmoke, WithoutADisplayItSaysHowToRunHeadless) {
-  RunResult r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") +
-                    MENAGERIE_BINARY + " --store :memory:");
-  EXPECT_EQ(r.status, 3) << r.output;
-  EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("menagerie --headless --script FILE"), std::string::npos) << r.output;
+  // With no driver named, SDL would fall back to its offscreen driver and the game would run
+  // unseen; both ways must refuse at once.
+  for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+                          "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "}) {
+    RunResult r = run(std::string("timeout 20 ") + env + MENAGERIE_BINARY + " --store :memory:");
+    EXPECT_EQ(r.status, 3) << env << r.output;
+    EXPECT_NE(r.output.find("no display available"), std::string::npos) << env << r.output;
+    EXPECT_NE(r.output.find("menagerie --headless --script FILE"), std::string::npos)
+        << env << r.output;
+  }
 }
 
 }  // namespace
