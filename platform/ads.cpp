@@ -91,10 +91,10 @@ void AdService::update(double now) {
   }
 }
 
-bool AdService::Configure(const std::string& spec, std::string& why) {
+bool AdService::Configure(const std::string& settings, std::string& why) {
   AdService next = *this;
   next.ads_.clear();
-  std::stringstream parts(spec);
+  std::stringstream parts(settings);
   std::string part;
   while (std::getline(parts, part, ',')) {
     if (part.empty()) continue;

@@ -61,7 +61,7 @@ class AdService {
 
   // Reads settings such as "fill=0.5,load=2,show=5,fail=load" (fail=none|load|show|both);
   // false with the reason when a part cannot be read, leaving the service as it was.
-  bool Configure(const std::string& spec, std::string& why);
+  bool Configure(const std::string& settings, std::string& why);
 
   // The player closes the advert on screen: before its countdown ends nothing is earned.
   void Close();
