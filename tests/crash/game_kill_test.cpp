@@ -245,8 +245,10 @@ TEST(GameKillTest, EveryKillLeavesTheLastReportedSaveOrANewerOne) {
                 ", collected " + std::to_string(file->collected) + ") than the last reported (" +
                 std::to_string(floor.owned) + ", " + std::to_string(floor.collected) + ")";
     } else if (file->owned == floor.owned && file->collected == floor.collected &&
-               file->cash != floor.cash) {
-      problem = where + "the file's cash " + file->cash + " is not the reported " + floor.cash;
+               std::stod(file->cash) < std::stod(floor.cash)) {
+      // A reward credited at start (welcome back, idle earnings) saves more cash without a
+      // report; less cash than the last report means an older save.
+      problem = where + "the file's cash " + file->cash + " is below the reported " + floor.cash;
     } else {
       newer += !(*file == floor);
       floor = *file;
