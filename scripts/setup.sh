@@ -2,7 +2,7 @@
 # Installs the Debian packages Menagerie builds and runs with. Safe to run again.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config clang-format git
+  cmake g++ make pkg-config clang-format git ccache
   libsdl2-dev libsdl2-mixer-dev libgl-dev libgl1-mesa-dri
   libimgui-dev nlohmann-json3-dev libsqlite3-dev libpng-dev
   libgtest-dev libbenchmark-dev
