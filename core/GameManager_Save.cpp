@@ -83,6 +83,7 @@ bool GameManager::SaveValues(engine::KeyValueStore& store) {
         "GameManager:  -Saving needs the two currencies of the game; nothing was saved");
     return false;
   }
+  store.set_int(engine::kFormatVersionKey, engine::kFormatVersion);
   for (size_t i = 0; i < 2; ++i)
     if (Currency[i])
       StoredNumber::write(store, Currency[i]->Currency_SaveName, Currency[i]->Amount);

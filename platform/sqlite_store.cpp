@@ -1,5 +1,5 @@
-// The SQLite-backed store: loading, flushing changed rows, moving broken files aside and the
-// background WAL checkpoint.
+// The SQLite-backed store: loading, flushing changed rows, backups, moving broken files aside and
+// the background WAL checkpoint.
 #include "platform/sqlite_store.h"
 
 #include <fcntl.h>
@@ -214,7 +214,8 @@ SqliteStore::~SqliteStore() {
   close_connection();
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log, Durability d) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log, Durability d,
+                                               std::string* refusal) {
   const fs::path parent = fs::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::is_directory(parent, ec)) {
@@ -225,13 +226,26 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
       return nullptr;
     }
   }
+  std::string told;  // what the player hears of a file set aside
   for (int attempt = 0;; ++attempt) {
     std::optional<OpenError> error = special_file(path);
     if (!error) error = foreign_file(path);
     if (!error) {
       std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, d));
       error = store->connect();
-      if (!error) return store;
+      if (!error) {
+        if (!told.empty()) store->set_warning(told);
+        return store;
+      }
+    }
+    if (error->newer) {
+      log.error("The save file '" + path + "' is left as it is: " + error->reason +
+                ". Progress made now is kept in memory only.");
+      if (refusal)
+        *refusal =
+            "Your save was made by a newer version of the game and is kept as it is: update the "
+            "game to go on with it. Progress made now is not saved.";
+      return nullptr;
     }
     if (!error->corrupt || attempt > 0) {
       log.error("Cannot open the save file '" + path + "': " + error->reason);
@@ -244,8 +258,57 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
       return nullptr;
     }
     log.error("The save file '" + path + "' is not a valid save (" + error->reason +
-              "); moved it to '" + aside + "' and started a fresh save.");
+              "); moved it to '" + aside + "'.");
+    if (auto restored = restore_backup(path, log, d, aside)) return restored;
+    log.error("No backup of '" + path + "' can be read; started a fresh save.");
+    told =
+        "Your save file was damaged and no backup of it could be read, so the zoo starts afresh. "
+        "The damaged file is kept beside the save.";
   }
+}
+
+std::string SqliteStore::backup_path(const std::string& path, int n) {
+  return path + ".backup-" + std::to_string(n);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::restore_backup(const std::string& path, Log& log,
+                                                         Durability d, const std::string& aside) {
+  std::error_code ec;
+  auto remove_copy = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+  };
+  for (int n = 1; n <= kBackups; ++n) {
+    const std::string backup = backup_path(path, n);
+    struct stat st {};
+    if (::stat(backup.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    remove_copy();
+    fs::copy_file(backup, path, fs::copy_options::overwrite_existing, ec);
+    std::optional<OpenError> error;
+    if (ec) error = OpenError{false, "cannot copy it: " + ec.message()};
+    if (!error) error = foreign_file(path);
+    std::unique_ptr<SqliteStore> store;
+    if (!error) {
+      store.reset(new SqliteStore(path, log, d));
+      error = store->connect();
+    }
+    if (!error) {
+      std::tm local{};
+      localtime_r(&st.st_mtime, &local);
+      char when[32];
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+      log.error("The save file '" + path + "' was damaged; it is kept as '" + aside +
+                "' and the game goes on from the backup '" + backup + "' of " + when + ".");
+      store->set_warning(std::string("Your save file was damaged. The game goes on from its backup "
+                                     "of ") +
+                         when + "; the damaged file is kept beside it.");
+      store->last_backup_ = st.st_mtime;
+      return store;
+    }
+    store.reset();
+    remove_copy();
+    log.error("The backup '" + backup + "' cannot be used either: " + error->reason);
+  }
+  return nullptr;
 }
 
 // A pipe, a device or a folder where the file or its journals should be would block the game or
@@ -307,6 +370,15 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
   // Read before writing anything, so a file that turns out not to be a store is moved aside as
   // it was found.
   if (auto error = load()) return error;
+  if (auto version = newer_format(*this)) {
+    // Closing without a checkpoint leaves the file and its WAL exactly as they were.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return OpenError{false,
+                     "it was written by a newer version of the game (save format " +
+                         std::to_string(*version) + "; this one reads up to " +
+                         std::to_string(kFormatVersion) + ")",
+                     true};
+  }
   if (read_only) {
     keep_in_memory("the file is read-only");
     return std::nullopt;
@@ -345,6 +417,9 @@ std::optional<SqliteStore::OpenError> SqliteStore::connect() {
       return OpenError{true, std::string("unexpected table: ") + sqlite3_errmsg(db_)};
   }
 
+  struct stat st {};
+  if (last_backup_ == 0 && ::stat(backup_path(path_, 1).c_str(), &st) == 0)
+    last_backup_ = st.st_mtime;
   checkpointer_ = std::make_unique<WalCheckpointer>(path_, durability_);
   sqlite3_wal_hook(db_, &SqliteStore::on_wal_commit, this);
   if (left_wal) checkpointer_->request();
@@ -500,6 +575,9 @@ bool SqliteStore::flush() {
     return true;
   }
   if (read_only_) return false;  // said once, when it began
+  if (backup_due_ ||
+      std::difftime(std::time(nullptr), static_cast<std::time_t>(last_backup_)) >= backup_interval_)
+    make_backup();
   size_t rows = 0;
   int rc = step(begin_);
   if (rc == SQLITE_DONE && purge_foreign_keys_) {
@@ -538,6 +616,38 @@ bool SqliteStore::flush() {
   purge_foreign_keys_ = false;
   rows_written_ = rows;
   return true;
+}
+
+void SqliteStore::make_backup() {
+  backup_due_ = false;
+  last_backup_ = std::time(nullptr);  // one that fails is tried again after the interval
+  std::string rows;
+  if (run_sql(db_, "SELECT count(*) FROM entries", &rows) != SQLITE_OK || rows == "0")
+    return;  // nothing saved yet: the backups keep what they hold
+  const std::string fresh = path_ + ".backup-new";
+  std::error_code ec;
+  fs::remove(fresh, ec);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, fresh.c_str(), static_cast<int>(fresh.size()), SQLITE_STATIC);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    log_.error("Cannot keep a backup of the save file '" + path_ + "': " + sqlite3_errmsg(db_));
+    fs::remove(fresh, ec);
+    return;
+  }
+  for (int n = kBackups; n > 1; --n)
+    if (fs::exists(backup_path(path_, n - 1), ec))
+      fs::rename(backup_path(path_, n - 1), backup_path(path_, n), ec);
+  fs::rename(fresh, backup_path(path_, 1), ec);
+  if (ec) {
+    log_.error("Cannot keep a backup of the save file '" + path_ + "': " + ec.message());
+    return;
+  }
+  ++backups_made_;
 }
 
 void SqliteStore::close_connection() {
@@ -624,11 +734,14 @@ int SqliteStore::on_wal_commit(void* self, sqlite3*, const char*, int pages) {
 
 std::unique_ptr<KeyValueStore> open_or_memory(const std::string& path, Log& log, Durability d) {
   if (path == ":memory:") return std::make_unique<MemoryStore>();
-  if (auto store = SqliteStore::open(path, log, d)) return store;
+  std::string refusal;
+  if (auto store = SqliteStore::open(path, log, d, &refusal)) return store;
   log.error("Progress is kept in memory only and will be lost when the game closes.");
   auto memory = std::make_unique<MemoryStore>();
-  memory->set_warning(
-      "Your save file cannot be used: progress made now is lost when the game closes.");
+  memory->set_warning(refusal.empty()
+                          ? "Your save file cannot be used: progress made now is lost when the "
+                            "game closes."
+                          : refusal);
   return memory;
 }
 

@@ -32,12 +32,15 @@ enum class Durability {
 class SqliteStore final : public KeyValueStore {
  public:
   // Opens or creates the file at `path`, creating its folder if needed. A file that is not a valid
-  // store is moved aside to "<path>.corrupt-<timestamp>" and a fresh one started. A read-only file
-  // is read, and the store then keeps every change in memory, with a warning(). Returns null, with
-  // a logged error, when the file cannot be used: it is not a regular file (or its journal is
-  // not), or cannot be opened. Never waits on the file beyond a short lock timeout.
+  // store is moved aside to "<path>.corrupt-<timestamp>" and the newest backup that is one is
+  // taken in its place (or, without one, a fresh store started), with a warning() saying which.
+  // A read-only file is read, and the store then keeps every change in memory, with a warning().
+  // Returns null, with a logged error, when the file cannot be used: it is not a regular file (or
+  // its journal is not), cannot be opened, or was written by a newer build (newer_format), which
+  // leaves it exactly as it was. `refusal` then gets what to tell the player, when given.
   static std::unique_ptr<SqliteStore> open(const std::string& path, Log& log,
-                                           Durability d = Durability::Normal);
+                                           Durability d = Durability::Normal,
+                                           std::string* refusal = nullptr);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -60,6 +63,7 @@ class SqliteStore final : public KeyValueStore {
   void set_text(std::string_view key, std::string_view v) override;
   void delete_key(std::string_view key) override;
   void delete_all() override;
+  void back_up_before_next_flush() override { backup_due_ = true; }
   // A flush refused for good by the file itself (a constraint, a trigger, a file made read-only)
   // leaves that file as it is under "<path>.unwritable-<timestamp>" and writes every value to a
   // fresh file at `path`, with a warning(); when even that fails, changes stay in memory.
@@ -78,10 +82,22 @@ class SqliteStore final : public KeyValueStore {
   // Checkpoints the background thread has completed so far.
   int checkpoints_run() const;
 
+  // Backups: before a flush writes, when the newest backup is `interval` seconds old or more (or
+  // there is none), the file as last flushed is copied to "<path>.backup-1", the older copies
+  // moving on to -2 and -3 and the oldest dropped. A fault that breaks the file is found at the
+  // next start, so ten minutes bound what the newest backup lacks, while the save itself, which
+  // runs with every purchase, stays one small write.
+  static constexpr int kBackups = 3;
+  static constexpr double kBackupInterval = 600;
+  static std::string backup_path(const std::string& path, int n);
+  void set_backup_interval(double seconds) { backup_interval_ = seconds; }
+  int backups_made() const { return backups_made_; }
+
  private:
   struct OpenError {
     bool corrupt;  // the file is not a usable store and may be moved aside
     std::string reason;
+    bool newer = false;  // a newer build wrote it: left as it is
   };
 
   SqliteStore(std::string path, Log& log, Durability d);
@@ -96,6 +112,10 @@ class SqliteStore final : public KeyValueStore {
   // Keeps the refusing file aside and starts a fresh one with every value; false when it cannot.
   bool move_to_fresh_file(const std::string& reason);
   void keep_in_memory(const std::string& why);
+  // Puts the newest backup that opens as a store at `path_`; false when none does.
+  static std::unique_ptr<SqliteStore> restore_backup(const std::string& path, Log& log,
+                                                     Durability d, const std::string& aside);
+  void make_backup();
   static int on_wal_commit(void* self, sqlite3* db, const char* name, int pages);
 
   std::string path_;
@@ -118,6 +138,10 @@ class SqliteStore final : public KeyValueStore {
   bool read_only_ = false;
   bool replacing_ = false;
   size_t rows_written_ = 0;
+  double backup_interval_ = kBackupInterval;
+  bool backup_due_ = false;
+  int64_t last_backup_ = 0;  // seconds since 1970 of the newest backup, 0 without one
+  int backups_made_ = 0;
   int checkpoint_pages_ = 256;
   int wal_pages_at_request_ = 0;  // WAL size when the last checkpoint was asked for
   std::unique_ptr<WalCheckpointer> checkpointer_;

@@ -1,4 +1,4 @@
-// The default location of the player's save.
+// The default location of the player's save, and the check of a store's format version.
 #include "platform/store.h"
 
 #include <pwd.h>
@@ -8,6 +8,13 @@
 #include <string>
 
 namespace engine {
+
+std::optional<int32_t> newer_format(const KeyValueStore& store) {
+  if (store.type_of(kFormatVersionKey) != StoreType::Int) return std::nullopt;
+  const int32_t version = store.get_int(kFormatVersionKey);
+  if (version <= kFormatVersion) return std::nullopt;
+  return version;
+}
 
 std::string default_store_path() {
   const char* data_home = std::getenv("XDG_DATA_HOME");

@@ -32,6 +32,9 @@ class KeyValueStore {
 
   virtual void delete_key(std::string_view key) = 0;
   virtual void delete_all() = 0;
+  // Stores that keep backups copy what they last wrote before the next flush writes, whatever
+  // their usual pace (an import about to replace the whole game). Others do nothing.
+  virtual void back_up_before_next_flush() {}
 
   // Writes everything to the device. On failure logs an error and returns false; the values in
   // memory stay as they are and the next flush tries again.
@@ -53,6 +56,15 @@ class KeyValueStore {
   std::string warning_;
   uint64_t warning_serial_ = 0;
 };
+
+// The layout of saved games this build writes, stored by every save under kFormatVersionKey. A
+// store without the key, or with a smaller number, holds today's layout; a larger number means a
+// newer build wrote it, and this one neither reads nor writes it.
+inline constexpr std::string_view kFormatVersionKey = "Save_FormatVersion";
+inline constexpr int32_t kFormatVersion = 1;
+
+// The format version `store` says it holds when that is newer than this build's, else none.
+std::optional<int32_t> newer_format(const KeyValueStore& store);
 
 // Where the player's save lives: $XDG_DATA_HOME/menagerie/save.db, or
 // ~/.local/share/menagerie/save.db when that variable is unset, empty or not an absolute path.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -457,8 +459,11 @@ TEST_F(SqliteStoreTest, BrokenFileIsMovedAsideAndAFreshSaveStarts) {
     auto store = SqliteStore::open(path, log_);
     ASSERT_TRUE(store);
     EXPECT_TRUE(store->keys().empty());
-    ASSERT_EQ(log_.count(LogLevel::Error), 1u);
-    const std::string message = log_.lines().back().text;
+    // One line for the file moved aside, one for the backup that is not there.
+    ASSERT_EQ(log_.count(LogLevel::Error), 2u);
+    const std::string message = log_.lines().front().text;
+    EXPECT_TRUE(log_.contains("No backup"));
+    EXPECT_NE(store->warning().find("starts afresh"), std::string::npos) << store->warning();
     std::string aside;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       const std::string name = entry.path().filename().string();
@@ -478,7 +483,7 @@ TEST_F(SqliteStoreTest, BrokenFileIsMovedAsideAndAFreshSaveStarts) {
     store = SqliteStore::open(path, log_);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->keys(), std::vector<std::string>{"fresh"});
-    EXPECT_EQ(log_.count(LogLevel::Error), 1u) << log_.lines().back().text;
+    EXPECT_EQ(log_.count(LogLevel::Error), 2u) << log_.lines().back().text;
   }
 }
 
@@ -601,6 +606,166 @@ TEST_F(SqliteStoreTest, WalLeftByAKilledProcessIsCheckpointedAtOpen) {
   const std::string copy = dir_.file("main-file-only.db");
   fs::copy_file(crashed, copy);
   EXPECT_EQ(raw_query(copy, "SELECT value FROM entries WHERE key = 'kept'"), "7");
+}
+
+// --- Format versions and backups ---------------------------------------------------------------
+
+TEST_F(SqliteStoreTest, AFileOfANewerFormatIsRefusedAndLeftByteForByte) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  store->set_checkpoint_threshold(1 << 30);
+  store->set_int(std::string(kFormatVersionKey), kFormatVersion + 1);
+  store->set_text("Currency_Cash", "1234");
+  ASSERT_TRUE(store->flush());
+  // As a newer build leaves it while running: the last save still in the WAL.
+  const std::string newer = dir_.file("newer.db");
+  fs::copy_file(path_, newer);
+  fs::copy_file(path_ + "-wal", newer + "-wal");
+  store.reset();
+  const std::string bytes = read_file(newer), wal = read_file(newer + "-wal");
+  ASSERT_FALSE(wal.empty());
+
+  std::string refusal;
+  EXPECT_EQ(SqliteStore::open(newer, log_, Durability::Normal, &refusal), nullptr);
+  EXPECT_NE(refusal.find("newer version"), std::string::npos) << refusal;
+  EXPECT_TRUE(log_.contains("save format " + std::to_string(kFormatVersion + 1)));
+  auto memory = open_or_memory(newer, log_);
+  ASSERT_NE(dynamic_cast<MemoryStore*>(memory.get()), nullptr);
+  EXPECT_EQ(memory->warning(), refusal);
+  EXPECT_FALSE(memory->has("Currency_Cash")) << "nothing of a newer layout is read";
+  memory.reset();
+  EXPECT_TRUE(read_file(newer) == bytes);
+  EXPECT_TRUE(read_file(newer + "-wal") == wal);
+  for (const auto& entry : fs::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+TEST_F(SqliteStoreTest, TodaysOlderOrUnreadableFormatVersionsLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(KeyValueStore&)> stamp;
+  };
+  const Case cases[] = {
+      {"no version", [](KeyValueStore&) {}},
+      {"this version", [](KeyValueStore& s) { s.set_int(kFormatVersionKey, kFormatVersion); }},
+      {"an older one", [](KeyValueStore& s) { s.set_int(kFormatVersionKey, 0); }},
+      {"a text", [](KeyValueStore& s) { s.set_text(kFormatVersionKey, "99"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path_);
+    {
+      auto store = open();
+      ASSERT_TRUE(store);
+      c.stamp(*store);
+      store->set_int("kept", 5);
+      ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->get_int("kept"), 5);
+    EXPECT_TRUE(store->warning().empty());
+  }
+}
+
+TEST_F(SqliteStoreTest, BackupsRotateAtTheirPaceAndKeepWhatWasLastFlushed) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  auto backup = [&](int n) -> std::string {
+    const std::string p = SqliteStore::backup_path(path_, n);
+    if (!fs::exists(p)) return "none";
+    return raw_query(p, "SELECT value FROM entries WHERE key = 'v'");
+  };
+  store->set_backup_interval(0);
+  for (int v = 1; v <= 5; ++v) {
+    store->set_int("v", v);
+    ASSERT_TRUE(store->flush());
+  }
+  // The first flush had nothing to keep; each later one kept the value before it.
+  EXPECT_EQ(store->backups_made(), 4);
+  EXPECT_EQ(backup(1), "4");
+  EXPECT_EQ(backup(2), "3");
+  EXPECT_EQ(backup(3), "2");
+  EXPECT_EQ(backup(4), "none");
+
+  // At the shipped pace, saves in quick succession keep no more copies, unless one is asked for.
+  store->set_backup_interval(SqliteStore::kBackupInterval);
+  store->set_int("v", 6);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->backups_made(), 4);
+  store->back_up_before_next_flush();
+  store->set_int("v", 7);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->backups_made(), 5);
+  EXPECT_EQ(backup(1), "6");
+  EXPECT_EQ(store->get_int("v"), 7);
+  EXPECT_EQ(log_.count(LogLevel::Error), 0u);
+
+  // A new session finds the newest backup's age in its file.
+  store.reset();
+  store = open();
+  store->set_int("v", 8);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->backups_made(), 0);
+}
+
+TEST_F(SqliteStoreTest, ADamagedFileGivesWayToTheNewestBackupThatOpens) {
+  struct Case {
+    const char* what;
+    bool break_newest_backup;
+    const char* expected;  // the value read back, or null for a fresh save
+  };
+  const Case cases[] = {
+      {"newest backup", false, "3"},
+      {"the one before, when the newest is broken too", true, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("save.db");
+    {
+      auto store = SqliteStore::open(path, log_);
+      ASSERT_TRUE(store);
+      store->set_backup_interval(0);
+      for (int v = 1; v <= 4; ++v) {
+        store->set_text("v", std::to_string(v) + std::string(5000, ' '));  // pages to overwrite
+        ASSERT_TRUE(store->flush());
+      }
+    }
+    std::string bytes = read_file(path);
+    for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+    write_file(path, bytes);
+    if (c.break_newest_backup) write_file(SqliteStore::backup_path(path, 1), "not a save");
+    log_.clear();
+
+    auto store = SqliteStore::open(path, log_);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->get_text("v").substr(0, 1), c.expected);
+    // Said on screen and in the log, with the backup's time.
+    struct stat st {};
+    ASSERT_EQ(::stat(SqliteStore::backup_path(path, c.break_newest_backup ? 2 : 1).c_str(), &st),
+              0);
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    EXPECT_NE(store->warning().find(std::string("backup of ") + when), std::string::npos)
+        << store->warning();
+    EXPECT_TRUE(log_.contains(std::string("of ") + when));
+    bool aside = false;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("save.db.corrupt-"))
+        aside = read_file(entry.path()) == bytes;
+    EXPECT_TRUE(aside) << "the damaged file is kept as it was";
+    EXPECT_TRUE(fs::exists(SqliteStore::backup_path(path, 3))) << "the backups stay";
+    // The restored save is a store like any other.
+    store->set_int("after", 1);
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    store = SqliteStore::open(path, log_);
+    EXPECT_EQ(store->get_int("after"), 1);
+    EXPECT_TRUE(store->warning().empty());
+  }
 }
 
 // --- Where saves live --------------------------------------------------------------------------
