@@ -1,6 +1,9 @@
 // Shape's reflected fields and registration.
 #include "platform/shape.h"
 
+#include "platform/crowd.h"
+#include "platform/figure.h"
+#include "platform/herd.h"
 #include "platform/reflect.h"
 
 ENGINE_ENUM(engine::ShapeKind, "ShapeKind",
@@ -37,7 +40,10 @@ const TypeInfo& Shape::static_type() {
 }
 
 void register_shape_types() {
-  TypeRegistry::instance().add(Shape::static_type());
+  auto& r = TypeRegistry::instance();
+  for (const TypeInfo* t :
+       {&Shape::static_type(), &Figure::static_type(), &Herd::static_type(), &Crowd::static_type()})
+    r.add(*t);
 }
 
 }  // namespace engine

@@ -42,7 +42,8 @@ class Shape : public Component {
   bool shadow = true;  // a soft dark disc on the ground below it
 };
 
-// Adds the shape types to the type registry so scene files can create them.
+// Adds the shape types (with figures, herds and crowds) to the type registry so scene files can
+// create them.
 void register_shape_types();
 
 }  // namespace engine

@@ -2,10 +2,18 @@
 #include "platform/sdl/scene_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "platform/assets.h"
+#include "platform/crowd.h"
+#include "platform/figure.h"
+#include "platform/herd.h"
+#include "platform/host.h"
 #include "platform/object.h"
 #include "platform/sdl/gl.h"
+#include "platform/sdl/gl_program.h"
+#include "platform/sdl/model_batch.h"
 #include "platform/shape.h"
 #include "platform/world.h"
 
@@ -36,80 +44,28 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 v_nrm;
-in vec3 v_col;
-uniform vec3 u_light;
+// The finishing pass over the 3D view: one triangle covering the window, multiplied into what is
+// drawn (a warm grade and a soft vignette).
+const char* kPostVs = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFs = R"(#version 330 core
+in vec2 v_uv;
+uniform float u_aspect;
 out vec4 o_color;
 void main() {
-  // Normals face outward by construction; the view flips handedness, so winding says nothing.
-  vec3 n = normalize(v_nrm);
-  float sun = max(dot(n, u_light), 0.0);
-  vec3 ambient = mix(vec3(0.50, 0.46, 0.40), vec3(0.80, 0.88, 1.0), n.y * 0.5 + 0.5);
-  vec3 c = v_col * (ambient * 0.68 + vec3(1.0, 0.96, 0.88) * sun * 0.45);
-  o_color = vec4(min(c, vec3(1.0)), 1.0);
+  vec2 d = (v_uv - 0.5) * vec2(u_aspect, 1.0);
+  float r = length(d) / length(vec2(u_aspect, 1.0) * 0.5);
+  float vignette = 1.0 - 0.34 * smoothstep(0.45, 1.05, r);
+  o_color = vec4(vec3(1.0, 0.975, 0.92) * vignette, 1.0);
 }
 )";
-
-const char* kFlatVs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in vec4 a_col;
-uniform mat4 u_mvp;
-out vec4 v_col;
-void main() {
-  gl_Position = u_mvp * vec4(a_pos, 1.0);
-  v_col = a_col;
-}
-)";
-
-const char* kFlatFs = R"(#version 330 core
-in vec4 v_col;
-uniform float u_alpha;
-out vec4 o_color;
-void main() { o_color = vec4(v_col.rgb, v_col.a * u_alpha); }
-)";
-
-unsigned compile(unsigned kind, const char* src, std::string& why) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    why = std::string("shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-unsigned link(const char* vs, const char* fs, std::string& why) {
-  GLuint v = compile(GL_VERTEX_SHADER, vs, why);
-  if (!v) return 0;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, why);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    why = std::string("shader program does not link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 using M3 = std::array<float, 9>;  // column-major
 
@@ -214,10 +170,12 @@ void SceneRenderer::release() {
   for (auto& m : meshes_) drop(m);
   for (auto& [k, m] : sized_) drop(m);
   sized_.clear();
-  drop(shadow_);
+  if (post_vao_) glDeleteVertexArrays(1, &post_vao_);
+  post_vao_ = 0;
+  if (post_) glDeleteProgram(post_);
+  post_ = 0;
   if (lit_) glDeleteProgram(lit_);
-  if (flat_) glDeleteProgram(flat_);
-  lit_ = flat_ = 0;
+  lit_ = 0;
   ready_ = false;
 }
 
@@ -244,24 +202,24 @@ SceneRenderer::Mesh SceneRenderer::upload(const std::vector<Vertex>& v) {
 }
 
 bool SceneRenderer::init(std::string& why) {
-  lit_ = link(kLitVs, kLitFs, why);
+  lit_ = link_program(kLitVs, ModelBatches::lit_fragment_shader(), why);
   if (!lit_) return false;
-  flat_ = link(kFlatVs, kFlatFs, why);
-  if (!flat_) return false;
   u_vp_ = glGetUniformLocation(lit_, "u_vp");
   u_model_ = glGetUniformLocation(lit_, "u_model");
   u_nmat_ = glGetUniformLocation(lit_, "u_nmat");
   u_color_ = glGetUniformLocation(lit_, "u_color");
   u_accent_ = glGetUniformLocation(lit_, "u_accent");
   u_light_ = glGetUniformLocation(lit_, "u_light");
-  u_flat_mvp_ = glGetUniformLocation(flat_, "u_mvp");
-  u_flat_alpha_ = glGetUniformLocation(flat_, "u_alpha");
+  u_detail_ = glGetUniformLocation(lit_, "u_detail");
   for (int k = 0; k < kKinds; ++k) {
     auto kind = static_cast<ShapeKind>(k);
     if (!shape_built_to_size(kind))
       meshes_[static_cast<size_t>(k)] = upload(build_shape_mesh(kind));
   }
-  shadow_ = upload(build_shadow_disc());
+  post_ = link_program(kPostVs, kPostFs, why);
+  if (!post_) return false;
+  glGenVertexArrays(1, &post_vao_);
+  if (!models_.init(why)) return false;
   ready_ = true;
   return true;
 }
@@ -295,6 +253,13 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   glClearDepth(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_ || !cam) return;
+  const auto t0 = std::chrono::steady_clock::now();
+
+  const RenderSettings& render = world.host().render;
+  const int detail = std::clamp(render.quality, 0, 2);
+  const bool shadows = detail >= 1;
+  Log& log = world.host().log;
+  if (world.host().assets) models_.set_folder(world.host().assets->data_dir());
 
   Mat4 vp =
       mat_mul(cam->projection(static_cast<float>(width) / static_cast<float>(height)), cam->view());
@@ -312,8 +277,18 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   glUseProgram(lit_);
   glUniformMatrix4fv(u_vp_, 1, GL_FALSE, vp.data());
   glUniform3f(u_light_, light.x, light.y, light.z);
+  glUniform1i(u_detail_, detail);
 
-  blobs_.clear();
+  models_.begin();
+  auto shadow_under = [&](const Mat4& model, float height, float spread) {
+    Vec3 cx = column(model, 0), cz = column(model, 2), up = column(model, 1);
+    float r = spread * std::max(std::hypot(cx.x, cx.z), std::hypot(cz.x, cz.z));
+    Vec3 base = column(model, 3);
+    float h = std::max(up.y, 0.f) * height;
+    Vec3 shift{-light.x / light.y * h * 0.3f, 0, -light.z / light.y * h * 0.3f};
+    models_.add_shadow({base.x + shift.x, 0.015f, base.z + shift.z}, r);
+  };
+
   int layers = 0;
   world.for_each<Shape>([&](Shape& s) {
     if (!s.active_and_enabled()) return;
@@ -339,41 +314,68 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, mesh.count);
     if (layer) glDisable(GL_POLYGON_OFFSET_FILL);
     ++draws_;
-    if (s.shadow && !shape_is_flat(s.shape)) {
-      Vec3 cx = column(model, 0), cz = column(model, 2), up = column(model, 1);
-      float r = 0.55f * std::max(std::hypot(cx.x, cx.z), std::hypot(cz.x, cz.z));
-      Vec3 base = column(model, 3);
-      float h = std::max(up.y, 0.f);
-      Vec3 shift{-light.x / light.y * h * 0.3f, 0, -light.z / light.y * h * 0.3f};
-      blobs_.push_back({{base.x + shift.x, base.y + 0.015f, base.z + shift.z}, r});
-    }
+    if (shadows && s.shadow && !shape_is_flat(s.shape)) shadow_under(model, 1, 0.55f);
   });
 
-  if (!blobs_.empty()) {
-    glUseProgram(flat_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -64.f * static_cast<float>(layers + 1));
-    glUniform1f(u_flat_alpha_, 0.32f);
-    glBindVertexArray(shadow_.vao);
-    for (const Blob& b : blobs_) {
-      Mat4 m = trs(b.at, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {b.radius, 1, b.radius});
-      Mat4 mvp = mat_mul(vp, m);
-      glUniformMatrix4fv(u_flat_mvp_, 1, GL_FALSE, mvp.data());
-      glDrawArrays(GL_TRIANGLES, 0, shadow_.count);
-      ++draws_;
+  world.for_each<Figure>([&](Figure& f) {
+    if (!f.active_and_enabled()) return;
+    const Mat4 m = world_matrix(f.object());
+    const float h = models_.add(f.model, m, f.tint, 0, 0, log);
+    if (shadows && f.shadow && h > 0) shadow_under(m, h, 0.5f);
+  });
+  world.for_each<Herd>([&](Herd& herd) {
+    if (!herd.active_and_enabled()) return;
+    const Mat4 base = world_matrix(herd.object());
+    const float scale = std::isfinite(herd.scale) ? std::clamp(herd.scale, 0.05f, 20.f) : 1;
+    const float bob = std::isfinite(herd.bob) ? herd.bob : 0;
+    int i = 0;
+    for (const Herd::Member& a : herd.members()) {
+      Vec3 at = a.at;
+      if (bob != 0) at.y += bob * std::fabs(std::sin(a.stride * 0.5f + static_cast<float>(i)));
+      const float k = scale * a.size;
+      const Mat4 m = mat_mul(base, trs(at, euler({0, a.yaw, 0}), {k, k, k}));
+      const float h = models_.add(herd.model, m, {1, 1, 1, 1}, a.stride, 1, log);
+      if (shadows && herd.shadow && h > 0) shadow_under(m, h, 0.55f);
+      ++i;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
+  });
+  world.for_each<Crowd>([&](Crowd& crowd) {
+    if (!crowd.active_and_enabled()) return;
+    const Mat4 base = world_matrix(crowd.object());
+    const size_t colors = crowd.colors.size();
+    for (const Crowd::Visitor& v : crowd.visitors()) {
+      const Mat4 m = mat_mul(base, trs(v.at, euler({0, v.yaw, 0}), {v.size, v.size, v.size}));
+      const Color tint =
+          colors ? crowd.colors[static_cast<size_t>(v.color) % colors] : Color{0.9f, 0.4f, 0.3f, 1};
+      const float h = models_.add(crowd.model, m, tint, v.stride, 1, log);
+      if (shadows && h > 0) shadow_under(m, h, 0.4f);
+    }
+  });
+  list_ms_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+
+  draws_ += models_.draw_models(vp, light, detail, detail >= 1);
+  if (shadows) draws_ += models_.draw_shadows(vp, layers);
+
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+
+  if (render.postProcessing) {
+    glUseProgram(post_);
+    glUniform1f(glGetUniformLocation(post_, "u_aspect"),
+                static_cast<float>(width) / static_cast<float>(height));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glBindVertexArray(post_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+    ++draws_;
+  }
 }
 
 }  // namespace engine::sdl

@@ -1,4 +1,6 @@
-// The 3D view: draws every active Shape of the world, lit and shaded, as the main camera sees it.
+// The 3D view: draws every active Shape, Figure, Herd and Crowd of the world, lit and shaded, as
+// the main camera sees it, at the rendering quality and with the finishing pass the host's
+// settings ask for.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 
 #include "platform/camera.h"
 #include "platform/sdl/mesh_builder.h"
+#include "platform/sdl/model_batch.h"
 
 namespace engine {
 class World;
@@ -36,6 +39,9 @@ class SceneRenderer {
   void set_samples(int samples) { samples_ = samples; }
   int samples() const { return samples_; }
   int last_draw_count() const { return draws_; }
+  // Time the last frame took to walk the scene and fill its draw lists, in milliseconds.
+  double last_list_ms() const { return list_ms_; }
+  size_t last_model_copies() const { return models_.copies(); }
 
  private:
   struct Mesh {
@@ -52,21 +58,17 @@ class SceneRenderer {
   static constexpr int kKinds = 17;
   std::array<Mesh, kKinds> meshes_{};
   std::map<std::tuple<int, int, int, int>, Mesh> sized_;
-  Mesh shadow_;
-  unsigned lit_ = 0, flat_ = 0;
-  int u_vp_ = -1, u_model_ = -1, u_nmat_ = -1, u_color_ = -1, u_accent_ = -1, u_light_ = -1;
-  int u_flat_mvp_ = -1, u_flat_alpha_ = -1;
+  ModelBatches models_;
+  unsigned post_ = 0, post_vao_ = 0;
+  double list_ms_ = 0;
+  unsigned lit_ = 0;
+  int u_vp_ = -1, u_model_ = -1, u_nmat_ = -1, u_color_ = -1, u_accent_ = -1, u_light_ = -1,
+      u_detail_ = -1;
   int draws_ = 0;
   bool ready_ = false;
   int samples_ = 0;
   unsigned fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
   int fbo_w_ = 0, fbo_h_ = 0;
-
-  struct Blob {
-    Vec3 at;
-    float radius;
-  };
-  std::vector<Blob> blobs_;
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,81 @@
+// The shipped zoo's scenery, through the scenario runner: enclosures hold herds of their own
+// animal that grow with the business's level, and stands show what they sell.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/lib/scenario.h"
+#include "app/lib/session.h"
+
+namespace {
+
+struct Zoo {
+  Zoo() {
+    app::SessionOptions opts;
+    opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
+    opts.echo_log = false;
+    opts.clock = "2026-01-01T12:00:00";
+    session = std::make_unique<app::Session>(opts);
+    EXPECT_EQ(session->start(), 0);
+  }
+  std::string run(const std::string& script) {
+    std::ostringstream out;
+    app::Scenario sc(*session, out);
+    std::istringstream in(script);
+    EXPECT_EQ(sc.run(in), 0) << out.str();
+    return out.str();
+  }
+  std::unique_ptr<app::Session> session;
+};
+
+TEST(ZooScenery, TheHerdGrowsWithTheEnclosuresLevel) {
+  Zoo zoo;
+  zoo.run(
+      "set GameManager.Currency[0].Amount = 1e30\nclick TIGER:BusinessModule.PurchaseButton\n"
+      "frames 2\n");
+  const std::string herd = "TIGER/Pen/Open/Animal:Herd";
+  EXPECT_EQ(zoo.run("print " + herd + ".model\n"), herd + ".model = \"tiger\"\n");
+  struct Row {
+    int level;
+    int animals;
+  };
+  const Row rows[] = {{1, 2}, {10, 3}, {25, 4}, {50, 5}, {100, 6}};
+  for (const Row& r : rows) {
+    const std::string out =
+        zoo.run("set TIGER:BusinessModule.OwnedTotal = " + std::to_string(r.level) +
+                "\ncall TIGER:ModuleModel.SetBuildToShow\nframes 1\n"
+                "call " +
+                herd + ".Population\n");
+    EXPECT_EQ(out, herd + ".Population = " + std::to_string(r.animals) + "\n") << r.level;
+  }
+  // They move about: the first one stands elsewhere a while later.
+  const std::string before = zoo.run("print " + herd + ".members[0].at\n");
+  const std::string after = zoo.run("wait 20\nprint " + herd + ".members[0].at\n");
+  EXPECT_NE(before, after);
+  EXPECT_EQ(before.find("error"), std::string::npos) << before;
+}
+
+TEST(ZooScenery, EveryEnclosureHasItsOwnAnimalAndEveryStandItsWares) {
+  Zoo zoo;
+  const char* enclosures[][2] = {{"TIGER", "tiger"},       {"WOLF", "wolf"},
+                                 {"Kangaroo", "kangaroo"}, {"Biever", "beaver"},
+                                 {"Turtle", "turtle"},     {"Penguin", "penguin"},
+                                 {"Peacock", "peacock"},   {"Gorilla", "gorilla"},
+                                 {"Bison", "bison"},       {"Lizard", "lizard"}};
+  for (auto [plot, model] : enclosures) {
+    const std::string e = std::string(plot) + "/Pen/Open/Animal:Herd.model";
+    EXPECT_EQ(zoo.run("print " + e + "\n"), e + " = \"" + model + "\"\n");
+  }
+  const char* stands[][2] = {
+      {"FRIES", "fries"},      {"SODA", "soda"},        {"CORNS", "corn"},    {"HOTDOG", "hotdog"},
+      {"POPCORN", "popcorn"},  {"BALOONS", "balloons"}, {"BURGER", "burger"}, {"WC", "restroom"},
+      {"VATA", "cottoncandy"}, {"ICECREAM", "icecream"}};
+  for (auto [plot, model] : stands) {
+    const std::string e =
+        std::string("BusinessModule ") + plot + "/Pen/Open/Stall/Wares:Figure.model";
+    EXPECT_EQ(zoo.run("print " + e + "\n"), e + " = \"" + model + "\"\n");
+  }
+}
+
+}  // namespace
