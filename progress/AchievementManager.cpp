@@ -6,6 +6,7 @@
 
 #include "camera/CameraController.h"
 #include "core/GameManager.h"
+#include "core/StoredValue.h"
 #include "platform/assets.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -210,13 +211,9 @@ void AchievementManager::Load() {
       for (auto [key, flag] :
            {std::pair{&a->Achievement_SaveName, &a->HasTriggered},
             std::pair{&a->AchievementHasCollect_SaveName, &a->HasBeenCollected}}) {
-        auto type = store->type_of(*key);
-        if (!type) continue;
-        if (*type == engine::StoreType::Int)
-          *flag = store->get_int(*key) != 0;
-        else
-          host().log.error("AchievementManager:  -The stored value of '" + *key +
-                           "' is not a whole number; the flag keeps its value");
+        int32_t stored = *flag ? 1 : 0;
+        if (StoredValue::read(*store, *key, stored, 0, 1, "AchievementManager", host().log))
+          *flag = stored != 0;
       }
     }
   }

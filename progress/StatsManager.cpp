@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/StoredNumber.h"
+#include "core/StoredValue.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -133,41 +134,15 @@ void StatsManager::Increase_Stat(StatType stat, double Amount) {
 }
 
 void StatsManager::Load() {
-  engine::KeyValueStore* store = host().store.get();
-  if (store) {
-    engine::Log& log = host().log;
+  if (const engine::KeyValueStore* store = host().store.get()) {
+    // Counts are whole and not negative, totals not negative; totals were once stored as floats.
     for (int i = 0; i < kStatCount; ++i) {
       const std::string& key = *SaveName(i);
-      auto type = store->type_of(key);
-      if (!type) continue;
-      double v = 0;
-      bool number = true;
-      std::string text;
-      if (*type == engine::StoreType::Int) {
-        v = store->get_int(key);
-      } else if (*type == engine::StoreType::Float) {
-        v = store->get_float(key);  // a total as it was stored before totals became texts
-      } else {
-        text = store->get_text(key);
-        number = StoredNumber::parse(text, v);
-      }
-      const char* fault = nullptr;
-      if (!number)
-        fault = "is not a number";
-      else if (!std::isfinite(v))
-        fault = "is not a finite number";
-      else if (i < kFirstTotal && (v < 0 || v > kMaxCount || v != std::floor(v)))
-        fault = "is not a count";
-      if (fault) {
-        if (text.empty() && *type != engine::StoreType::Text) text = engine::shortest_text(v);
-        log.error("StatsManager:  -The stored value of '" + key + "' (\"" + text + "\") " + fault +
-                  "; the statistic keeps its value");
-        continue;
-      }
       if (int32_t* c = Count(i))
-        *c = static_cast<int32_t>(v);
+        StoredValue::read(*store, key, *c, 0, kMaxCount, "StatsManager", host().log);
       else
-        *Total(i) = v;
+        StoredValue::read(*store, key, *Total(i), 0, std::numeric_limits<double>::max(),
+                          "StatsManager", host().log);
     }
   }
   OnLoad.invoke();

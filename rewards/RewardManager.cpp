@@ -9,6 +9,7 @@
 #include "camera/CameraController.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
+#include "core/StoredValue.h"
 #include "core/Yielders.h"
 #include "platform/culture.h"
 #include "platform/host.h"
@@ -322,10 +323,11 @@ void RewardManager::ShowRewardDailyBonus() {
   if (!R) return;
   const double V = Calculator::RewardedValue(*R);
   R->RewardValue = V;
-  int D = 0;
+  int32_t D = 0;
   if (GameManager* gm = gameManager())
     if (engine::KeyValueStore* store = host().store.get())
-      D = store->get_int(gm->DailyDaysPlayed_SaveName, 0);
+      StoredValue::read(*store, gm->DailyDaysPlayed_SaveName, D, 0, std::max(0, gm->MaxDays),
+                        "RewardManager", host().log);
   const double A = V * (static_cast<double>(D) + 1);
   if (RewardTitleText) {
     RewardTitleText->color = R->RewardTitleColour;

@@ -6,6 +6,7 @@
 
 #include "business/ModuleFX.h"
 #include "core/GameManager.h"
+#include "core/StoredValue.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/object.h"
@@ -23,10 +24,6 @@ namespace {
 template <class R>
 R* at(std::vector<R>& list, size_t i) {
   return i < list.size() ? &list[i] : nullptr;
-}
-
-std::string number_text(float v) {
-  return engine::Culture::get(engine::CultureId::invariant).format(v, "G7");
 }
 
 constexpr float kMinScale = 0.75f, kMaxScale = 1.5f;
@@ -344,42 +341,25 @@ void Options::Load() {
   auto stored = [store](bool use, const std::string& key) {
     return store && use && store->has(key);
   };
+  // A value no save writes keeps the default; one outside its range is clamped; both logged.
   for (SliderPrefab& r : sliderPrefab) {
     float v = r.defaultValue;
-    if (stored(r.UseSaveLoad, r.SaveName)) {
-      v = store->get_float(r.SaveName, r.defaultValue);
-      const float lo = std::min(r.minValue, r.maxValue), hi = std::max(r.minValue, r.maxValue);
-      if (!std::isfinite(v)) {
-        log.error("Options:  -The stored '" + r.SaveName + "' is not a number; " +
-                  number_text(r.defaultValue) + " is used");
-        v = r.defaultValue;
-      } else if (v < lo || v > hi) {
-        const float c = std::clamp(v, lo, hi);
-        log.error("Options:  -The stored '" + r.SaveName + "' of " + number_text(v) +
-                  " lies outside " + number_text(lo) + " to " + number_text(hi) + "; " +
-                  number_text(c) + " is used");
-        v = c;
-      }
-    }
+    if (stored(r.UseSaveLoad, r.SaveName))
+      StoredValue::read(*store, r.SaveName, v, std::min(r.minValue, r.maxValue),
+                        std::max(r.minValue, r.maxValue), "Options", log);
     if (r.Value_Slider) r.Value_Slider->set_value(v);
   }
   for (TogglePrefab& r : togglePrefab) {
-    bool on = r.IsOn;
-    if (stored(r.UseSaveLoad, r.SaveName)) on = store->get_int(r.SaveName, 0) == 1;
-    if (r.Value_Toggle) r.Value_Toggle->set_isOn(on);
+    int32_t on = r.IsOn ? 1 : 0;
+    if (stored(r.UseSaveLoad, r.SaveName))
+      StoredValue::read(*store, r.SaveName, on, 0, 1, "Options", log);
+    if (r.Value_Toggle) r.Value_Toggle->set_isOn(on != 0);
   }
   for (DropdownPrefab& r : dropdownPrefab) {
-    int v = r.DefaultValue;
+    int32_t v = r.DefaultValue;
     if (stored(r.UseSaveLoad, r.SaveName)) {
-      v = store->get_int(r.SaveName, r.DefaultValue);
-      const int last = std::max(0, static_cast<int>(r.OptionsValues.size()) - 1);
-      if (v < 0 || v > last) {
-        const int c = std::clamp(v, 0, last);
-        log.error("Options:  -The stored '" + r.SaveName + "' of " + std::to_string(v) +
-                  " is not one of the " + std::to_string(r.OptionsValues.size()) +
-                  " entries; entry " + std::to_string(c) + " is used");
-        v = c;
-      }
+      const int32_t last = std::max(0, static_cast<int32_t>(r.OptionsValues.size()) - 1);
+      StoredValue::read(*store, r.SaveName, v, 0, last, "Options", log);
     }
     if (r.Value_Dropdown) r.Value_Dropdown->set_value(v);
   }

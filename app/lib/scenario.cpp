@@ -48,6 +48,29 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// Bounds of one `frames` or `wait` line and of the game time a run reaches, so a line cannot hang
+// the run nor take the clock where a frame of 1/60 s no longer moves it.
+constexpr double kFrameTime = 1.0 / 60;
+constexpr long long kMaxFramesPerLine = 10'000'000;
+constexpr double kMaxFrameTime = 3600;
+constexpr double kMaxWait = 100'000;
+constexpr double kMaxGameTime = 1e9;
+
+// The whole text is a number; no trailing letters, no fraction.
+bool whole_number(const std::string& w, long long& out) {
+  auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+  return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size();
+}
+
+std::string whole_text(double v) {
+  return std::to_string(static_cast<long long>(v));
+}
+
+bool finite_number(const std::string& w, double& out) {
+  auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+  return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(out);
+}
+
 struct Step {
   bool index = false;
   std::string name;
@@ -444,11 +467,47 @@ bool Scenario::cmd_set(const std::string& line, const std::string& rest) {
   return fail(line, why.empty() ? "unknown field '" + s.name + "' of " + target.type->name : why);
 }
 
+std::vector<std::string> Scenario::argument_words(const std::string& text) {
+  // An object's name may hold blanks: a word with a ':' takes in the plain words before it when
+  // together they name an object (`BusinessModule FRIES:BusinessModule`), the most it can.
+  std::vector<std::string> out;
+  size_t plain = 0;  // words at the end of `out` that may begin an object's name
+  for (std::string w : split_words(text)) {
+    const bool quoted = !w.empty() && w.front() == '"';
+    if (!quoted && w.find(':') != std::string::npos) {
+      for (size_t take = plain; take > 0; --take) {
+        std::string joined;
+        for (size_t i = out.size() - take; i < out.size(); ++i) joined += out[i] + " ";
+        joined += w;
+        Value v;
+        std::string why;
+        if (eval(joined, v, why)) {
+          out.resize(out.size() - take);
+          w = std::move(joined);
+          break;
+        }
+      }
+      plain = 0;
+    } else {
+      plain = quoted ? 0 : plain + 1;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
 bool Scenario::cmd_call(const std::string& line, const std::string& rest) {
-  // The expression ends at the first blank after its component part.
+  // The expression is the first word when that word is a class with its steps
+  // (`Calculator.CashToPurchase TIGER:BusinessModule`); otherwise its object name may hold blanks
+  // and it ends at the first blank after its ':' (`BusinessModule FRIES:BusinessModule.Save`).
   std::string expr = rest, args_text;
-  size_t colon = rest.find(':');
-  size_t from = colon == std::string::npos ? 0 : colon;
+  const size_t first_blank = rest.find_first_of(" \t");
+  const std::string first = rest.substr(0, first_blank);
+  size_t from = 0;
+  if (first.find(':') == std::string::npos && first.find_first_of(".[") == std::string::npos) {
+    size_t colon = rest.find(':');
+    if (colon != std::string::npos) from = colon;
+  }
   size_t sp = rest.find_first_of(" \t", from);
   if (sp != std::string::npos) {
     expr = rest.substr(0, sp);
@@ -465,7 +524,7 @@ bool Scenario::cmd_call(const std::string& line, const std::string& rest) {
   const engine::MethodInfo* m = type->method(last[0].name);
   if (!m) return fail(line, "unknown operation '" + last[0].name + "' of " + type->name);
   std::vector<Value> args;
-  for (const auto& w : split_words(args_text)) {
+  for (const auto& w : argument_words(args_text)) {
     Value a;
     if (!parse_arg(w, a, why)) return fail(line, "bad argument '" + w + "': " + why);
     args.push_back(std::move(a));
@@ -560,28 +619,37 @@ bool Scenario::run_line(const std::string& raw) {
   size_t sp = line.find_first_of(" \t");
   std::string cmd = line.substr(0, sp);
   std::string rest = sp == std::string::npos ? "" : trim(line.substr(sp + 1));
+  const double now = session_.host().clock.time;
+  auto past_time_limit = [&](double seconds) { return now + seconds > kMaxGameTime; };
+  auto time_limit_reason = [&] {
+    return "game time would pass " + whole_text(kMaxGameTime) + " s; it is " +
+           engine::to_display(Value::of_double(now)) + " s";
+  };
   if (cmd == "frames") {
     auto w = split_words(rest);
     long long n = 0;
-    double dt = 1.0 / 60;
+    double dt = kFrameTime;
     if (w.empty() || w.size() > 2) return fail(line, "frames wants N [DT]");
-    auto r = std::from_chars(w[0].data(), w[0].data() + w[0].size(), n);
-    if (r.ec != std::errc() || n < 0) return fail(line, "frames wants a count");
-    if (w.size() == 2) {
-      auto rd = std::from_chars(w[1].data(), w[1].data() + w[1].size(), dt);
-      if (rd.ec != std::errc() || !(dt >= 0) || !std::isfinite(dt))
-        return fail(line, "bad frame time");
-    }
+    if (!whole_number(w[0], n) || n < 0 || n > kMaxFramesPerLine)
+      return fail(line, "the frame count '" + w[0] + "' is not a whole number from 0 to " +
+                            std::to_string(kMaxFramesPerLine));
+    if (w.size() == 2 && (!finite_number(w[1], dt) || dt < 0 || dt > kMaxFrameTime))
+      return fail(line, "the frame time '" + w[1] + "' is not a number of seconds from 0 to " +
+                            whole_text(kMaxFrameTime));
+    if (past_time_limit(static_cast<double>(n) * static_cast<float>(dt)))
+      return fail(line, time_limit_reason());
     for (long long i = 0; i < n && !stopped(); ++i) step(static_cast<float>(dt));
     return true;
   }
   if (cmd == "wait") {
     double s = 0;
-    auto r = std::from_chars(rest.data(), rest.data() + rest.size(), s);
-    if (r.ec != std::errc() || !(s >= 0) || !std::isfinite(s))
-      return fail(line, "wait wants seconds");
-    double start = session_.host().clock.time;
-    while (session_.host().clock.time - start < s - 1e-9 && !stopped()) step(1.f / 60);
+    if (!finite_number(rest, s) || s < 0 || s > kMaxWait)
+      return fail(line, "wait wants a number of seconds from 0 to " + whole_text(kMaxWait));
+    if (past_time_limit(s)) return fail(line, time_limit_reason());
+    // Counted in frames, so the wait ends whatever the clock does.
+    const double frame = static_cast<float>(kFrameTime);
+    const long long n = s > 1e-9 ? static_cast<long long>(std::ceil((s - 1e-9) / frame)) : 0;
+    for (long long i = 0; i < n && !stopped(); ++i) step(static_cast<float>(kFrameTime));
     return true;
   }
   if (cmd == "print") return cmd_print(line, rest);

@@ -44,6 +44,8 @@ class Scenario {
   bool cmd_print(const std::string& line, const std::string& expr);
   bool cmd_set(const std::string& line, const std::string& rest);
   bool cmd_call(const std::string& line, const std::string& rest);
+  // The words of a call's arguments, object names with blanks kept whole.
+  std::vector<std::string> argument_words(const std::string& text);
   bool cmd_click(const std::string& line, const std::string& expr);
   bool cmd_store(const std::string& line, const std::string& rest);
 

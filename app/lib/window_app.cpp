@@ -434,17 +434,37 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   }
   if (cmd != "pointer") return false;
   auto words = split_words(rest);
+  auto refuse = [&](const std::string& why) {
+    std::cout << "error: pointer " << rest << ": " << why << "\n";
+    script_error_ = true;
+    return true;
+  };
+  // A press outside the window is no click the player could make.
+  const engine::Screen& screen = session_->host().screen;
+  auto outside = [&](engine::Vec2 p) {
+    return !(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(screen.width) &&
+             p.y < static_cast<float>(screen.height));
+  };
+  auto outside_reason = [&](engine::Vec2 p) {
+    return "the point " + std::to_string(static_cast<int>(p.x)) + "," +
+           std::to_string(static_cast<int>(p.y)) + " is outside the window of " +
+           std::to_string(screen.width) + "x" + std::to_string(screen.height);
+  };
   if (words.size() == 3 && words[0] == "at") {
-    float x = std::strtof(words[1].c_str(), nullptr), y = std::strtof(words[2].c_str(), nullptr);
+    float x = 0, y = 0;
+    char *end_x = nullptr, *end_y = nullptr;
+    x = std::strtof(words[1].c_str(), &end_x);
+    y = std::strtof(words[2].c_str(), &end_y);
+    if (*end_x || *end_y || end_x == words[1].c_str() || end_y == words[2].c_str() ||
+        !std::isfinite(x) || !std::isfinite(y))
+      return refuse("wants at X Y, two numbers");
+    if (outside({x, y})) return refuse(outside_reason({x, y}));
     win_.push_click({x, y});
     frame(1.f / 60);
     return true;
   }
-  if (words.size() < 2 || (words[0] != "click" && words[0] != "tap")) {
-    std::cout << "error: pointer " << rest << ": wants click EXPR, tap EXPR or at X Y\n";
-    script_error_ = true;
-    return true;
-  }
+  if (words.size() < 2 || (words[0] != "click" && words[0] != "tap"))
+    return refuse("wants click EXPR, tap EXPR or at X Y");
   const bool tap = words[0] == "tap";
   std::string expr = rest.substr(rest.find(words[0]) + words[0].size());
   expr.erase(0, expr.find_first_not_of(' '));
@@ -462,6 +482,7 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   }
   const engine::Rect& r = w->screen_rect;
   engine::Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+  if (outside(c)) return refuse(outside_reason(c));
   std::cout << "pointer " << words[0] << " " << expr << " at " << static_cast<int>(c.x) << ","
             << static_cast<int>(c.y) << "\n";
   if (tap)

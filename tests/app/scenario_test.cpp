@@ -76,6 +76,80 @@ TEST(ScenarioTest, ErrorsNameTheLineAndTheRunGoesOnWithStatusOne) {
   EXPECT_NE(r.out.find("GameManager.Level = 1\n"), std::string::npos);
 }
 
+// A bad count or time runs no frame at all, and a refused line leaves game time free to move on.
+TEST(ScenarioTest, FramesAndWaitTakeOnlyWholeBoundedNumbers) {
+  const std::string buy = "click TIGER:BusinessModule.PurchaseButton\n";
+  const std::string after = "wait 1\nprint TIGER:BusinessModule.TimerSlider.fill\n";
+  const ScriptRun control = run_script(buy + after);
+  ASSERT_EQ(control.status, 0) << control.out;
+  const char* count = "is not a whole number from 0 to 10000000";
+  const char* time = "is not a number of seconds from 0 to 3600";
+  const char* wait = "wait wants a number of seconds from 0 to 100000";
+  const struct {
+    const char* line;
+    const char* why;
+  } rows[] = {
+      {"frames 2.5", count},
+      {"frames 1e99", count},
+      {"frames -1", count},
+      {"frames 3abc", count},
+      {"frames 10000001", count},
+      {"frames 1 1e15", time},
+      {"frames 1 nan", time},
+      {"frames 1 -0.5", time},
+      {"frames 1 0.1s", time},
+      {"frames", "frames wants N [DT]"},
+      {"wait 3abc", wait},
+      {"wait nan", wait},
+      {"wait inf", wait},
+      {"wait -1", wait},
+      {"wait 1e6", wait},
+      {"wait", wait},
+      {"frames 10000000 3600", "game time would pass 1000000000 s"},
+  };
+  for (const auto& row : rows) {
+    const ScriptRun r = run_script(buy + row.line + "\n" + after);
+    EXPECT_EQ(r.status, 1) << row.line;
+    EXPECT_NE(r.out.find(std::string("error: ") + row.line + ": "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(row.why), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(control.out), std::string::npos) << row.line << "\n" << r.out;
+  }
+}
+
+// The expression of a call ends where its arguments begin, whichever of them names an object.
+TEST(ScenarioTest, CallArgumentsMayNameObjectsWithBlanksAndColons) {
+  ScriptRun r = run_script(
+      "call Calculator.CashToPurchase TIGER:BusinessModule\n"
+      "call Calculator.CashToPurchase BusinessModule FRIES:BusinessModule\n"
+      "call BusinessModule FRIES:BusinessModule.getLevelBusiness\n"
+      "call NumberFormat.FormatEveryThirdPower 1500 \"a:b\" \"N3\"\n"
+      "call Calculator.CashToPurchase Nobody Here:BusinessModule\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "Calculator.CashToPurchase = 10\n"
+            "Calculator.CashToPurchase = 50\n"
+            "BusinessModule FRIES:BusinessModule.getLevelBusiness = 0\n"
+            "NumberFormat.FormatEveryThirdPower = \"1500\"\n"
+            "error: call Calculator.CashToPurchase Nobody Here:BusinessModule: bad argument "
+            "'Here:BusinessModule': no scene object named 'Here'\n");
+}
+
+// The README's example does what it says: it buys, collects and is paid.
+TEST(ScenarioTest, TheReadmeExampleRunsAsWritten) {
+  std::ifstream in(std::string(MENAGERIE_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const size_t example = text.find("Example:\n\n```\n");
+  ASSERT_NE(example, std::string::npos);
+  const size_t from = example + 13, to = text.find("```", from);
+  ScriptRun r = run_script(text.substr(from, to - from));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("TIGER:BusinessModule.OwnedTotal = 1\nGameManager.Currency[0].Amount = 94.5"),
+      std::string::npos)
+      << r.out;
+}
+
 TEST(ScenarioTest, StoreCommandsAndSetWork) {
   ScriptRun r = run_script(
       "store set k int 5\n"

@@ -148,7 +148,7 @@ TEST(Options, StoredValuesOutOfRangeAreLoggedAndClamped) {
   st.set_float("Slider_0", 7);
   st.set_float("Slider_1", std::nanf(""));
   st.set_float("Slider_3", -1);
-  st.set_int("Toggle_0", 2);  // anything but 1 is off
+  st.set_int("Toggle_0", 2);  // a flag past 1 is on
   st.set_int("Drop_1", 99);
   st.set_int("Drop_2", -3);
   s.start();
@@ -157,13 +157,16 @@ TEST(Options, StoredValuesOutOfRangeAreLoggedAndClamped) {
   EXPECT_EQ(s.S(1).value(), 0.8f) << "not a number: the default";
   EXPECT_EQ(s.S(3).value(), 0.75f);
   EXPECT_EQ(s.host.display.uiScale, 0.75f);
-  EXPECT_FALSE(s.T(0).isOn());
+  EXPECT_TRUE(s.T(0).isOn());
   EXPECT_EQ(s.D(1).value(), 2);
   EXPECT_EQ(engine::Culture::current().notation(), engine::NumberNotation::Engineering);
   EXPECT_EQ(s.D(2).value(), 0);
   EXPECT_EQ(s.host.display.frameRateCap, 30);
-  EXPECT_EQ(s.host.log.count(engine::LogLevel::Error), 5u);
-  EXPECT_TRUE(s.host.log.contains("Options:  -The stored 'Slider_0' of 7 lies outside 0 to 1"));
+  EXPECT_EQ(s.host.log.count(engine::LogLevel::Error), 6u);
+  EXPECT_TRUE(s.host.log.contains(
+      "Options:  -The stored value of 'Slider_0' (7) is outside 0 to 1; 1 is used"));
+  EXPECT_TRUE(
+      s.host.log.contains("Options:  -The stored value of 'Toggle_0' (2) is outside 0 to 1"));
 }
 
 TEST(Options, SaveAndResetFollowEachRecordsKey) {

@@ -1,0 +1,71 @@
+// Window scripts: pointer lines that name a point outside the window, or no point at all, are
+// errors of the script and press nothing.
+#ifdef MENAGERIE_HAS_WINDOW
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/window_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing_support::have_xvfb;
+using testing_support::run;
+using testing_support::RunResult;
+using testing_support::under_xvfb;
+
+TEST(WindowScript, PointerLinesOutsideTheWindowAreErrorsAndPressNothing) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir =
+      fs::temp_directory_path() / ("menagerie_pointer_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "pointer.script";
+  // Zoomed in as far as the camera goes, the stand's card reaches past the top edge.
+  std::ofstream(script) << "wait 2\n"
+                           "pointer at 5000 10\n"
+                           "pointer at -1 10\n"
+                           "pointer at 10 720\n"
+                           "pointer at 10 abc\n"
+                           "pointer at 10 nan\n"
+                           "set Main Camera:Camera.orthographicSize = 1\n"
+                           "frames 1\n"
+                           "pointer click BusinessModule FRIES:BusinessModule.PurchaseButton\n"
+                           "frames 5\n"
+                           "print BusinessModule FRIES:BusinessModule.OwnedTotal\n";
+  const std::string shot = (dir / "shot.png").string();
+  RunResult r = run(under_xvfb("--screenshot " + shot + " --frames 10 --store :memory: --data " +
+                               MENAGERIE_SOURCE_DIR "/data --script " + script.string()));
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* line :
+       {"error: pointer at 5000 10: the point 5000,10 is outside the window of 1280x720",
+        "error: pointer at -1 10: the point -1,10 is outside the window of 1280x720",
+        "error: pointer at 10 720: the point 10,720 is outside the window of 1280x720",
+        "error: pointer at 10 abc: wants at X Y, two numbers",
+        "error: pointer at 10 nan: wants at X Y, two numbers"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  // A button whose middle lies past the edge is refused; one within the window is pressed there.
+  const std::string click = "pointer click BusinessModule FRIES:BusinessModule.PurchaseButton";
+  const size_t at = r.output.find(click + " at ");
+  if (at == std::string::npos) {
+    EXPECT_NE(r.output.find("error: " + click + ": the point "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("BusinessModule FRIES:BusinessModule.OwnedTotal = 0"),
+              std::string::npos)
+        << r.output;
+  } else {
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at + click.size() + 4, "%d,%d", &x, &y), 2);
+    EXPECT_TRUE(x >= 0 && x < 1280 && y >= 0 && y < 720) << r.output;
+  }
+}
+
+}  // namespace
+
+#endif  // MENAGERIE_HAS_WINDOW
