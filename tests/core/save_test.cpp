@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/lib/scenario.h"
+#include "business/BusinessModule.h"
 #include "app/lib/session.h"
 #include "core/GameManager.h"
 #include "core/GameModule.h"
@@ -126,6 +127,10 @@ TEST(SaveTest, EveryPurchaseIsOnTheDiskBeforeTheGameCanBeKilled) {
       {"a boost", rich, "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n",
        "print Zoo Map:UpgradeModule.IsOwned\nprint GameManager.Currency[0].Amount\n",
        "Zoo Map:UpgradeModule.IsOwned = true\nGameManager.Currency[0].Amount = 95000\n"},
+      {"a boost paid in Tokens", tiger + "set GameManager.Currency[1].Amount = 25\nframes 3\n",
+       "click Night Safari:UpgradeModule.UpgradePurchaseButton\n",
+       "print Night Safari:UpgradeModule.IsOwned\nprint GameManager.Currency[1].Amount\n",
+       "Night Safari:UpgradeModule.IsOwned = true\nGameManager.Currency[1].Amount = 15\n"},
       {"a level payment", map, pay,
        "print Zoo Map:UpgradeModule.Upgrade_Profile.LevelUp_Progress\n"
        "print GameManager.Currency[0].Amount\n",
@@ -172,6 +177,29 @@ TEST(SaveTest, ARestartWithoutFocusLostKeepsEverythingAndAddsNothing) {
   for (int i = 0; i < 3; ++i) {
     g.run("restart\nframes 30\n");
     EXPECT_EQ(g.run(state), before) << "after restart " << i + 1;
+  }
+}
+
+// A cycle under way resumes where it stood when the game was saved, by a focus loss before a
+// kill or by quitting, and not from the start.
+TEST(SaveTest, ACycleUnderWayResumesWhereItWasSaved) {
+  for (const char* end : {"focus lost\nrestart killed\n", "restart\n"}) {
+    Game g;
+    g.run("frames 10\nclick TIGER:BusinessModule.PurchaseButton\nwait 1.5\n");
+    const float saved = g.session()
+                            .world()
+                            .find_object("TIGER")
+                            ->get_component<Morvik::BusinessModule>()
+                            ->TimerSlider->fillAmount();
+    ASSERT_GT(saved, 0.45f);
+    g.run(end);
+    const float resumed = g.session()
+                              .world()
+                              .find_object("TIGER")
+                              ->get_component<Morvik::BusinessModule>()
+                              ->TimerSlider->fillAmount();
+    EXPECT_GE(resumed, saved) << end;
+    EXPECT_LT(resumed, saved + 0.1f) << end << "only the start-up frames run after the restart";
   }
 }
 
@@ -262,6 +290,22 @@ TEST(SaveTest, StoredValuesNoSaveWritesAreLoggedAndReplaced) {
     double saved = 0;
     EXPECT_TRUE(Morvik::StoredNumber::parse(g.store().get_text("Currency_Cash"), saved));
     EXPECT_LT(saved, 1000) << row.tampered;
+  }
+}
+
+// The level-up button shows once the bar holds the whole requirement of the level, not before.
+TEST(SaveTest, TheLevelUpButtonShowsOnceTheBarIsFull) {
+  const struct {
+    const char* amount;
+    const char* shown;
+  } rows[] = {{"99999.99", "false"}, {"100000", "true"}, {"100000.01", "true"}};
+  for (const auto& row : rows) {
+    Game g;
+    EXPECT_EQ(g.run(std::string("frames 10\nset GameManager.LevelAmountCollected = ") + row.amount +
+                    "\ncall GameManager.UpdateProgressUI\n"
+                    "print HUD/LevelPanel/LevelUpButton:Button.active\n"),
+              std::string("HUD/LevelPanel/LevelUpButton:Button.active = ") + row.shown + "\n")
+        << row.amount;
   }
 }
 

@@ -76,6 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReapplyCase{"GlobalManagerOnce", UpgradeType::Manager, false, false, 2, 1, 1, 1.5f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Upgrades start only once every business in the game manager's list has loaded: a business
+// listed with the scene that starts late (its object shown later) would otherwise load over the
+// effects already applied to it.
+TEST(UpgradeModuleTest, UpgradesWaitForEveryListedBusinessToLoad) {
+  UpgradeFixture z;
+  UpgradeProfile& p = z.BusinessUpgrade("U", UpgradeType::Boost);
+  p.Speed_Multiplier = 0.5f;
+  z.host.store->set_int("U_IsOwned", 1);
+  z.host.store->set_int("U_OwnedTotal", 1);
+  z.Build();
+  z.gm->Business.emplace_back(z.business);
+  z.cards[0].object->SetActive(true);
+  z.business->object().SetActive(false);
+  z.Start();
+  EXPECT_FALSE(z.cards[0].module->HasLoaded) << "the upgrade waits for the business";
+  z.business->object().SetActive(true);
+  z.Start();
+  EXPECT_TRUE(z.business->HasLoaded);
+  EXPECT_TRUE(z.cards[0].module->HasLoaded);
+  EXPECT_FLOAT_EQ(z.business->Speed_Multiplier, 1.5f);
+}
+
 TEST(UpgradeModuleTest, PurchasesSurviveARestart) {
   UpgradeFixture z;
   UpgradeProfile& repeat = z.Upgrade("Repeat");
