@@ -2,6 +2,7 @@
 #include "business/BusinessEconomy.h"
 
 #include <bit>
+#include <cmath>
 
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
@@ -43,6 +44,12 @@ BusinessFigures BusinessFigures::Of(const Profile::BusinessProfile& p, const Bus
   f.payout = Calculator::CashToCollect(p, s.owned, s.collectTotal, s.hasManagers, s.managerLevels) *
              static_cast<double>(s.collectTotal);
   f.turnRate = Calculator::TurnRate(p, s.speedTotal);
+  if (s.isOwned) {
+    const float turn = p.UseCurves ? p.Turn_Time_Curve.Evaluate(0) : p.Turn_Time;
+    const double seconds = static_cast<double>(turn) / static_cast<double>(s.speedTotal);
+    const double rate = seconds > 0 ? f.payout / seconds : 0;
+    f.perSecond = std::isfinite(rate) ? rate : 0;
+  }
   return f;
 }
 

@@ -38,9 +38,10 @@ struct BusinessStanding {
 
 // The figures of a business standing so.
 struct BusinessFigures {
-  double price = 0;    // to buy the business, or to add a level once it is owned
-  double payout = 0;   // one collection, with the collect factor applied once more
-  float turnRate = 0;  // the share of a cycle one second adds
+  double price = 0;      // to buy the business, or to add a level once it is owned
+  double payout = 0;     // one collection, with the collect factor applied once more
+  float turnRate = 0;    // the share of a cycle one second adds
+  double perSecond = 0;  // one payout per cycle at the cycle's speed; 0 while not owned
   float turnStep(float dt) const { return dt * turnRate; }
   // Income per second: one payout per cycle, and `handDelay` seconds of waiting for the click
   // after each cycle that is not collected by itself. 0 for a business not owned.

@@ -390,6 +390,10 @@ void BusinessModule::on_frame() {
   double price = figures.price;
   int32_t count = 1;
   if (GameManager* gm = gameManager()) {
+    if (const double rate = IsAutoCollecting ? figures.perSecond : 0; rate != incomeReported_) {
+      incomeReported_ = rate;
+      gm->IncomeMoved();
+    }
     engine::Button* buy = PurchaseButton.get();
     const Profile::Currencys* currency = nullptr;
     if (buy || PurchaseText) {
@@ -421,7 +425,7 @@ void BusinessModule::on_frame() {
   if (!LabelsCurrent(world(), state, culture) || labelsSeen_.count != count ||
       !Same(labelsSeen_.priceValue, price)) {
     if (priced || paid) RefreshLabels(culture, price, count, figures.payout, priced, paid);
-    RefreshCounters(culture);
+    RefreshCounters(culture, figures);
     NoteLabels(world(), state, culture);
     labelsSeen_.count = count;
     labelsSeen_.priceValue = price;
@@ -453,10 +457,10 @@ void BusinessModule::NoteLabels(const engine::World& w, uint32_t state, const vo
   s.collect = Collect_MultiplierText;
 }
 
-void BusinessModule::RefreshCounters(const void* culture) {
+void BusinessModule::RefreshCounters(const void* culture, const BusinessFigures& figures) {
   const Profile::BusinessProfile& p = *Business_Profile;
   if (engine::Text* income = IncomeText.get()) {
-    const double value = IsOwned ? IncomePerSecond() : -1;
+    const double value = IsOwned ? figures.perSecond : -1;
     if (!incomeMark_.current(income, culture) || !Same(incomeShown_, value)) {
       label_.clear();
       if (IsOwned && NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), value, "N0",
@@ -706,16 +710,7 @@ bool BusinessModule::EarnsWhileAway(IdleIncome& out) const {
 }
 
 double BusinessModule::IncomePerSecond() const {
-  const Profile::BusinessProfile* p = Business_Profile;
-  if (!p || !IsOwned) return 0;
-  const float turn = p->UseCurves ? p->Turn_Time_Curve.Evaluate(0) : p->Turn_Time;
-  const double seconds =
-      static_cast<double>(turn) / static_cast<double>(Calculator::SpeedMultiTotal(*this));
-  if (!(seconds > 0)) return 0;
-  const double payout =
-      Calculator::CashToCollect(*this) * static_cast<double>(Calculator::CollectMultiTotal(*this));
-  const double rate = payout / seconds;
-  return std::isfinite(rate) ? rate : 0;
+  return economy_.get(*this).perSecond;
 }
 
 // ---- reflection -------------------------------------------------------------------------------

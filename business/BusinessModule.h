@@ -63,8 +63,8 @@ class BusinessModule : public GameModule {
   void NoteLabels(const engine::World& world, uint32_t state, const void* culture);
   LabelsSeen labelsSeen_;
   CurrencyRecord priceRecord_;
-  BusinessEconomy economy_;
-  CurrencyRecord payoutRecord_;  // needed only when the payout's currency is not the price's
+  mutable BusinessEconomy economy_;  // IncomePerSecond reads it
+  CurrencyRecord payoutRecord_;      // needed only when the payout's currency is not the price's
 
  public:
   engine::Ref<engine::Button> CollectButton;
@@ -176,7 +176,7 @@ class BusinessModule : public GameModule {
   };
   BulkSeen bulk_;
   int32_t priceCount_ = 1;
-  void RefreshCounters(const void* culture);
+  void RefreshCounters(const void* culture, const BusinessFigures& figures);
   void ShowUnusable();
 
   engine::Ref<ModuleFX> m_moduleFX;
@@ -203,6 +203,7 @@ class BusinessModule : public GameModule {
   };
   LabelMark priceMark_, payoutMark_, levelMark_, speedMark_, collectMark_, incomeMark_;
   double incomeShown_ = -1;
+  double incomeReported_ = 0;  // the automatic rate last told to the game manager
   bool priceOwned_ = false;
   double priceShown_ = 0;
   PayoutState payoutState_ = PayoutState::Ready;

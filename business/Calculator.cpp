@@ -144,12 +144,6 @@ Calculator::Bulk Calculator::BulkPurchase(const Profile::BusinessProfile& profil
   return bulk;
 }
 
-engine::Random& Calculator::RandomSource() {
-  if (GameManager* gm = GameManager::Instance.get()) return gm->host().random;
-  static engine::Random fallback;
-  return fallback;
-}
-
 float Calculator::DrawBetween(engine::Random& random, float min, float max) {
   return random.Range(min, max);
 }

@@ -56,19 +56,13 @@ class Calculator {
   // Sums the current levels of the business's managers in list order; false when it has none.
   static bool ManagerLevels(const BusinessModule& business, float& sum);
 
-  // The value of a reward: its maximum, or a draw between its minimum and maximum rounded half to
-  // even, times its multiplier and, if asked, the player level. Resets RewardValue first; the
-  // caller stores the result.
-  template <class Reward>
-  static double RewardedValue(Reward& reward) {
-    return RewardedValue(reward, RandomSource(), Level());
-  }
+  // The value of a reward: its maximum, or a draw from `random` between its minimum and maximum
+  // rounded half to even, times its multiplier and, if asked, the player `level`. Resets
+  // RewardValue first; the caller stores the result.
   template <class Reward>
   static double RewardedValue(Reward& reward, engine::Random& random, float level);
 
  private:
-  // The game manager's host random source, or a shared fallback without one.
-  static engine::Random& RandomSource();
   static float DrawBetween(engine::Random& random, float min, float max);
 };
 

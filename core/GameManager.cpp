@@ -84,6 +84,7 @@ engine::Routine GameManager::StartDelay() {
 
 void GameManager::on_frame() {
   if (HasLoaded) Update_Rewards();
+  if (incomeMoved_) UpdateIncomeUI();
 }
 
 void GameManager::on_focus(bool hasFocus) {

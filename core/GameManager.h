@@ -79,6 +79,7 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Text> LevelUIText;
   const engine::Text* incomeLabel_ = nullptr;  // the label and rate the income was last shown on
   double incomeShown_ = -1;
+  bool incomeMoved_ = true;  // a business's automatic rate moved since the label was refreshed
   std::vector<LevelScenes> ScenesToLoadAtLevel;
   std::vector<std::shared_ptr<engine::AsyncLoad>> asyncLoad;
   double TotalAmountCollected = 0;
@@ -215,8 +216,10 @@ class GameManager : public engine::Component {
   virtual void UpdateProgressUI();
   // The zoo's earnings per second from the businesses that collect on their own.
   double IncomePerSecond() const;
-  // Shows IncomePerSecond on IncomeText; done with every currency label update.
+  // Shows IncomePerSecond on IncomeText; done in the frame after IncomeMoved.
   void UpdateIncomeUI();
+  // A business's automatic earnings per second are not what they were.
+  void IncomeMoved() { incomeMoved_ = true; }
   engine::Ref<engine::Text> IncomeText;
   virtual void UpdateCurrencyUI(Profile::Currencys* UpdateCurrency);
   virtual void AddUpgrade_IsBusinessUpgrade(GameModule* UpgradeToAdd);

@@ -11,7 +11,6 @@ namespace Morvik {
 
 void GameManager::UpdateCurrencyUI(Profile::Currencys* UpdateCurrency) {
   if (!UpdateCurrency) return;
-  UpdateIncomeUI();
   const std::string_view name = UpdateCurrency->Name;
   if (name != "Cash" && name != "Tokens") return;
   const engine::Culture& culture = engine::Culture::current();
@@ -136,6 +135,7 @@ double GameManager::IncomePerSecond() const {
 }
 
 void GameManager::UpdateIncomeUI() {
+  incomeMoved_ = false;
   engine::Text* label = IncomeText.get();
   if (!label) return;
   const double rate = IncomePerSecond();

@@ -69,6 +69,11 @@ void AdService::Close() {
 
 void AdService::update(double now) {
   now_ = now;
+  const auto due = [this](const RewardedAd* a) {
+    return now_ >= a->due_ && (a->state_ == RewardedAd::State::Loading ||
+                               (a->state_ == RewardedAd::State::Showing && !a->earned_));
+  };
+  if (std::none_of(ads_.begin(), ads_.end(), due)) return;  // most frames
   // Handlers may make or drop adverts: walk a copy and skip any that went meanwhile.
   const std::vector<RewardedAd*> ads = ads_;
   for (RewardedAd* a : ads) {

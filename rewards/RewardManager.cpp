@@ -287,7 +287,7 @@ void RewardManager::ShowReward() {
       CollectX2->interactable = false;
     }
   } else {
-    V = Calculator::RewardedValue(*R);
+    V = Calculator::RewardedValue(*R, host().random, Calculator::Level());
   }
   R->RewardValue = V;
   if (RewardTitleText) {
@@ -321,7 +321,7 @@ void RewardManager::ShowReward() {
 void RewardManager::ShowRewardDailyBonus() {
   Profile::Reward* R = RewardChosen;
   if (!R) return;
-  const double V = Calculator::RewardedValue(*R);
+  const double V = Calculator::RewardedValue(*R, host().random, Calculator::Level());
   R->RewardValue = V;
   int32_t D = 0;
   if (GameManager* gm = gameManager())
