@@ -16,38 +16,46 @@ void StatsPanel::on_enable() {
 void StatsPanel::on_frame() {
   const StatsManager* stats = StatsManager::Instance.get();
   if (!stats) return;
-  bool changed = shown_.size() != Values.size();
-  for (size_t i = 0; !changed && i < Values.size(); ++i)
-    changed = shown_[i] != stats->Value(static_cast<int>(i));
+  if (shown_.size() != Values.size()) {
+    Refresh();
+    return;
+  }
+  // Only the values that moved are written again.
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (const double v = stats->Value(static_cast<int>(i)); shown_[i] != v) Show(i, v);
   const AchievementManager* am = AchievementManager::Instance.get();
-  if (changed || (am && am->TriggeredCount() != shownReached_)) Refresh();
+  if (am && am->TriggeredCount() != shownReached_) ShowReached(*am);
 }
 
 void StatsPanel::Refresh() {
   const StatsManager* stats = StatsManager::Instance.get();
   if (!stats) return;
   shown_.assign(Values.size(), 0);
-  for (size_t i = 0; i < Values.size(); ++i) {
-    const int stat = static_cast<int>(i);
-    const double v = stats->Value(stat);
-    shown_[i] = v;
-    engine::Text* label = Values[i].get();
-    if (!label) continue;
-    if (stat < StatsManager::kFirstTotal) {
-      label->set_text(engine::Culture::current().format(v, "N0"));
-    } else if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), v, "N0", "N3",
-                                                   text_)) {
-      label->set_text(text_);
-    } else {
-      label->set_none();
-    }
+  for (size_t i = 0; i < Values.size(); ++i) Show(i, stats->Value(static_cast<int>(i)));
+  if (const AchievementManager* am = AchievementManager::Instance.get()) ShowReached(*am);
+}
+
+void StatsPanel::Show(size_t i, double v) {
+  shown_[i] = v;
+  engine::Text* label = Values[i].get();
+  if (!label) return;
+  if (static_cast<int>(i) < StatsManager::kFirstTotal) {
+    text_.clear();
+    engine::Culture::current().append(text_, v, "N0");
+    label->set_text(text_);
+  } else if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), v, "N0", "N3",
+                                                 text_)) {
+    label->set_text(text_);
+  } else {
+    label->set_none();
   }
-  if (const AchievementManager* am = AchievementManager::Instance.get()) {
-    shownReached_ = am->TriggeredCount();
-    if (AchievementsText)
-      AchievementsText->set_text(std::to_string(shownReached_) + " / " +
-                                 std::to_string(am->Achievements.size()));
-  }
+}
+
+void StatsPanel::ShowReached(const AchievementManager& am) {
+  shownReached_ = am.TriggeredCount();
+  if (AchievementsText)
+    AchievementsText->set_text(std::to_string(shownReached_) + " / " +
+                               std::to_string(am.Achievements.size()));
 }
 
 const engine::TypeInfo& StatsPanel::static_type() {

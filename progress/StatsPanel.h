@@ -10,6 +10,8 @@
 
 namespace Morvik {
 
+class AchievementManager;
+
 class StatsPanel : public engine::Component {
  public:
   static const engine::TypeInfo& static_type();
@@ -28,6 +30,8 @@ class StatsPanel : public engine::Component {
   void on_frame() override;
 
  private:
+  void Show(size_t i, double v);
+  void ShowReached(const AchievementManager& am);
   std::vector<double> shown_;
   int shownReached_ = -1;
   std::string text_;
