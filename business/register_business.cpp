@@ -6,8 +6,10 @@
 #include "business/BusinessProfile.h"
 #include "business/BusinessUpgrade.h"
 #include "business/Calculator.h"
+#include "business/LockedPlotSign.h"
 #include "business/ModuleFX.h"
 #include "business/ModuleModel.h"
+#include "business/VisitorFlow.h"
 #include "platform/reflect.h"
 
 namespace Morvik {
@@ -46,6 +48,8 @@ void register_business_types() {
   r.add(ModuleModel::static_type());
   r.add(BusinessUpgrade::static_type());
   r.add(BulkBuy::static_type());
+  r.add(LockedPlotSign::static_type());
+  r.add(VisitorFlow::static_type());
   r.add(calculator_type());
 }
 

@@ -59,17 +59,20 @@ void main() {
   // Normals face outward by construction; the view flips handedness, so winding says nothing.
   vec3 n = normalize(v_nrm);
   vec3 c;
+  float sun = max(dot(n, u_light), 0.0);
   if (u_detail <= 0) {
-    c = v_col * (0.80 + 0.14 * n.y);
+    // Low: flat colours, a little darker on the sides.
+    c = v_col * (0.74 + 0.14 * n.y);
+  } else if (u_detail == 1) {
+    // Medium: one neutral sky light and the sun.
+    c = v_col * (0.62 + 0.45 * sun);
   } else {
-    float sun = max(dot(n, u_light), 0.0);
+    // High: blue sky from above, warm bounce from the ground, a warm sun and a rim of sky light
+    // on the edges turned away from it.
     vec3 ambient = mix(vec3(0.50, 0.46, 0.40), vec3(0.80, 0.88, 1.0), n.y * 0.5 + 0.5);
     c = v_col * (ambient * 0.68 + vec3(1.0, 0.96, 0.88) * sun * 0.45);
-    if (u_detail >= 2) {
-      // A rim of sky light on edges turned away from the sun, and warmer tops.
-      float rim = pow(1.0 - abs(n.y), 3.0) * (1.0 - sun) * 0.16;
-      c += vec3(0.75, 0.85, 1.0) * rim + v_col * max(n.y, 0.0) * 0.05;
-    }
+    float rim = pow(1.0 - abs(n.y), 3.0) * (1.0 - sun) * 0.16;
+    c += vec3(0.75, 0.85, 1.0) * rim;
   }
   o_color = vec4(min(c, vec3(1.0)), 1.0);
 }

@@ -56,7 +56,7 @@ class ModelBatches {
   int draw_shadows(const Mat4& vp, int layers);
 
   // The lit fragment shader both the shapes and the models use; `u_detail` picks the shading:
-  // 0 flat, 1 sun and sky, 2 adds a rim of light.
+  // 0 flat, 1 sun and one sky light, 2 a blue sky, warm sun and rim light.
   static const char* lit_fragment_shader();
 
  private:

@@ -7,6 +7,8 @@
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
+#include "platform/object.h"
+#include "platform/world.h"
 
 namespace {
 
@@ -76,6 +78,44 @@ TEST(ZooScenery, EveryEnclosureHasItsOwnAnimalAndEveryStandItsWares) {
         std::string("BusinessModule ") + plot + "/Pen/Open/Stall/Wares:Figure.model";
     EXPECT_EQ(zoo.run("print " + e + "\n"), e + " = \"" + model + "\"\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZooScenery, LockedPlotsSayWhatOpensThemAndTheirPrice) {
+  Zoo zoo;
+  const std::string sign = "WOLF/Close/Sign:LockedPlotSign";
+  EXPECT_EQ(zoo.run("print " + sign + ".Title.text\n"), sign + ".Title.text = \"WOLF\"\n");
+  EXPECT_EQ(zoo.run("print " + sign + ".Opener.text\n"),
+            sign + ".Opener.text = \"Buy TIGER to open\"\n");
+  const std::string price = zoo.run("print " + sign + ".Price.text\n");
+  EXPECT_EQ(price.rfind(sign + ".Price.text = \"Then costs ", 0), 0u) << price;
+  const std::string stand = "BusinessModule SODA/Close/Sign:LockedPlotSign.Opener.text";
+  EXPECT_EQ(zoo.run("print " + stand + "\n"), stand + " = \"Buy FRIES to open\"\n");
+  // Once the opener is bought the plot opens and its board goes with the locked look.
+  zoo.run(
+      "set GameManager.Currency[0].Amount = 1e9\nclick TIGER:BusinessModule.PurchaseButton\n"
+      "frames 2\n");
+  const engine::Object* wolf = zoo.session->world().find_object("WOLF");
+  ASSERT_NE(wolf, nullptr);
+  for (const engine::Object* child : wolf->children())
+    if (child->name() == "Close") {
+      EXPECT_FALSE(child->activeSelf());
+    }
+}
+
+TEST(ZooScenery, MoreVisitorsWalkTheZooAsItGrows) {
+  Zoo zoo;
+  auto shown = [&] { return zoo.run("frames 1\ncall Visitors:Crowd.Shown\n"); };
+  EXPECT_EQ(shown(), "Visitors:Crowd.Shown = 6\n") << "a few at the gate";
+  zoo.run(
+      "set GameManager.Currency[0].Amount = 1e9\nclick TIGER:BusinessModule.PurchaseButton\n"
+      "frames 2\nclick BusinessModule FRIES:BusinessModule.PurchaseButton\nframes 2\n");
+  EXPECT_EQ(shown(), "Visitors:Crowd.Shown = 14\n") << "four more for each business";
+  zoo.run("call Options.Options_GameQuality 0\n");
+  EXPECT_EQ(shown(), "Visitors:Crowd.Shown = 5\n") << "low quality shows about a third";
 }
 
 }  // namespace
