@@ -12,9 +12,11 @@
 #include "core/GameManager.h"
 #include "platform/assets.h"
 #include "platform/curve.h"
+#include "platform/host.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
+#include "rewards/AdvertSlot.h"
 #include "rewards/RewardManager.h"
 #include "upgrades/CardList.h"
 #include "upgrades/UpgradeModule.h"
@@ -35,6 +37,9 @@ namespace {
 // Offers are read afresh at least this often, in seconds of game time, to see cards that the
 // game showed on its own (an upgrade card once the upgrades have started).
 constexpr double kGatherEvery = 5;
+// Seconds after a start before the bot claims the hourly bonus: the game shows the welcome-back
+// 2 s and the daily reward 5 s after it starts.
+constexpr double kWelcomeWait = 6;
 // Purchases one look may make; the buttons' states are a frame old after the first.
 constexpr int kMostPurchasesPerLook = 64;
 
@@ -64,8 +69,8 @@ bool shown(const engine::Button* button) {
   return button && button->alive() && button->active_and_enabled();
 }
 
-// Brings the card that holds `button` into its list's view by the list's own buttons: opens a
-// collapsed list, then scrolls. False when it cannot be brought into view.
+}  // namespace
+
 bool scroll_into_view(engine::Button& button) {
   if (button.clickable()) return true;
   engine::Object* card = &button.object();
@@ -89,17 +94,22 @@ bool scroll_into_view(engine::Button& button) {
   return button.clickable();
 }
 
-}  // namespace
-
 Catalogue Catalogue::read(const engine::Assets& assets) {
   Catalogue c;
   c.businesses =
       display_names<BusinessProfile>(assets.all(BusinessProfile::static_type()), c.business_names);
   const std::vector<engine::Asset*> ups = assets.all(UpgradeProfile::static_type());
   c.upgrades = display_names<UpgradeProfile>(ups, c.upgrade_names);
-  for (engine::Asset* a : ups)
-    if (static_cast<UpgradeProfile*>(a)->upgradeType == Morvik::Profile::UpgradeType::Manager)
+  std::set<const Morvik::Profile::Currencys*> paid;
+  for (engine::Asset* a : assets.all(BusinessProfile::static_type()))
+    paid.insert(static_cast<BusinessProfile*>(a)->Collect_Currency);
+  for (engine::Asset* a : ups) {
+    const auto* u = static_cast<UpgradeProfile*>(a);
+    if (u->upgradeType == Morvik::Profile::UpgradeType::Manager)
       c.managers.push_back(c.upgrade_names[a->asset_name]);
+    else if (u->Purchase_Currency && !paid.count(u->Purchase_Currency))
+      c.tokens_boosts.push_back(c.upgrade_names[a->asset_name]);
+  }
   return c;
 }
 
@@ -115,15 +125,19 @@ std::string Catalogue::upgrade(const UpgradeProfile* p) const {
   return it != upgrade_names.end() ? it->second : p->Name;
 }
 
-Bot::Bot(Strategy strategy, const Catalogue& catalogue, double hand_delay, bool level_up)
+Bot::Bot(Strategy strategy, const Catalogue& catalogue, double hand_delay, bool level_up,
+         Habits habits)
     : strategy_(std::move(strategy)),
       catalogue_(catalogue),
       hand_delay_(hand_delay),
-      level_up_(level_up) {}
+      level_up_(level_up),
+      habits_(habits) {}
 
 void Bot::attach(engine::World& world) {
   world_ = &world;
   component_count_ = 0;
+  menu_opened_ = false;
+  watching_ = Watching{};
   refresh_modules();
 }
 
@@ -134,6 +148,7 @@ void Bot::refresh_modules() {
   businesses_.clear();
   upgrades_.clear();
   paid_in_.clear();
+  adverts_.clear();
   for (engine::Component* c : world_->components()) {
     if (!c->alive()) continue;
     const ModuleKind kind = module_kind(c);
@@ -146,8 +161,11 @@ void Bot::refresh_modules() {
         paid_in_.push_back(b->Business_Profile->Collect_Currency);
     } else if (kind == ModuleKind::Upgrade) {
       upgrades_.push_back(dynamic_cast<UpgradeModule*>(c));
+    } else if (kind == ModuleKind::Advert) {
+      adverts_.push_back(dynamic_cast<Morvik::AdvertSlot*>(c));
     }
   }
+  rate_slot_.assign(businesses_.size(), -2);
   business_names_.assign(businesses_.size(), Named{});
   upgrade_names_.assign(upgrades_.size(), Named{});
   seen_.assign(businesses_.size(), Seen{});
@@ -159,9 +177,10 @@ Bot::ModuleKind Bot::module_kind(engine::Component* c) {
   const std::type_info* type = &typeid(*c);
   for (const auto& [t, kind] : kinds_)
     if (t == type) return kind;
-  const ModuleKind kind = dynamic_cast<BusinessModule*>(c)  ? ModuleKind::Business
-                          : dynamic_cast<UpgradeModule*>(c) ? ModuleKind::Upgrade
-                                                            : ModuleKind::Other;
+  const ModuleKind kind = dynamic_cast<BusinessModule*>(c)       ? ModuleKind::Business
+                          : dynamic_cast<UpgradeModule*>(c)      ? ModuleKind::Upgrade
+                          : dynamic_cast<Morvik::AdvertSlot*>(c) ? ModuleKind::Advert
+                                                                 : ModuleKind::Other;
   kinds_.emplace_back(type, kind);
   return kind;
 }
@@ -209,12 +228,27 @@ bool Bot::zoo_ready() {
 
 double Bot::income() const {
   double sum = 0;
-  for (const BusinessModule* b : businesses_) {
-    if (!usable(b) || b->OwnedTotal <= 0) continue;
-    const Morvik::BusinessStanding s = Morvik::BusinessStanding::Of(*b);
-    sum += Morvik::BusinessFigures::Of(*b->Business_Profile, s).income(s, 0);
-  }
+  for (const BusinessModule* b : businesses_)
+    if (usable(b)) sum += b->IncomePerSecond();
   return sum;
+}
+
+double Bot::zoo_income() const {
+  return gm_ ? gm_->IncomePerSecond() : 0;
+}
+
+void Bot::rates(const std::vector<std::string>& names, std::vector<double>& out) {
+  out.assign(names.size(), 0);
+  for (size_t i = 0; i < businesses_.size(); ++i) {
+    if (!usable(businesses_[i])) continue;
+    if (rate_slot_[i] == -2) {
+      const std::string& name = business_name(i);
+      const auto it = std::find(names.begin(), names.end(), name);
+      rate_slot_[i] = it == names.end() ? -1 : static_cast<int>(it - names.begin());
+    }
+    if (rate_slot_[i] >= 0)
+      out[static_cast<size_t>(rate_slot_[i])] += businesses_[i]->IncomePerSecond();
+  }
 }
 
 double Bot::cash() const {
@@ -332,8 +366,15 @@ void Bot::gather() {
   }
   offers_.resize(offer_count_);
 
+  saving_for_boost_ = false;
+  if (habits_.saving)
+    for (const Offer& o : offers_)
+      if (o.kind == Offer::Kind::Upgrade && !o.upgrade->IsOwned &&
+          std::find(paid_in_.begin(), paid_in_.end(), o.currency) == paid_in_.end())
+        saving_for_boost_ = true;
+
   for (const Offer& o : offers_) {
-    if (!o.currency || !(o.price == o.price)) continue;  // never affordable
+    if (!o.currency || !(o.price == o.price) || held_back(o)) continue;  // never affordable
     auto it = std::find_if(cheapest_.begin(), cheapest_.end(),
                            [&](const auto& c) { return c.first == o.currency; });
     if (it == cheapest_.end())
@@ -363,6 +404,11 @@ bool Bot::any_affordable() const {
   return false;
 }
 
+bool Bot::held_back(const Offer& o) const {
+  return saving_for_boost_ && !(o.kind == Offer::Kind::Upgrade && !o.upgrade->IsOwned) &&
+         std::find(paid_in_.begin(), paid_in_.end(), o.currency) == paid_in_.end();
+}
+
 bool Bot::affordable(const Offer& o) const {
   const Morvik::GameCurrency* rec = gm_ ? gm_->FindCurrency(o.currency) : nullptr;
   return rec && rec->Amount >= o.price;
@@ -381,7 +427,7 @@ const Offer* Bot::choose_by(Strategy::Kind kind) const {
         rec = gm_ ? gm_->FindCurrency(asked) : nullptr;
         found = true;
       }
-      if (!(rec && rec->Amount >= o.price)) continue;  // not reachable
+      if (!(rec && rec->Amount >= o.price) || held_back(o)) continue;  // not reachable
     }
     if (!best) {
       best = &o;
@@ -460,6 +506,7 @@ bool Bot::buy(const Offer& o, double now, Timeline& timeline) {
   e.time = now;
   e.name = o.name;
   e.price = o.price;
+  if (o.currency) e.currency = o.currency->Name;
   switch (o.kind) {
     case Offer::Kind::Business: {
       const int32_t before = o.business->OwnedTotal;
@@ -510,37 +557,26 @@ Bot::Step Bot::decide(double now, Timeline& timeline) {
   Step step;
   refresh_modules();
   if (!gm_ || !gm_->HasLoaded) return step;
+  // An advert covers the screen while it shows: the player watches it.
+  if (advert_on_screen(now, timeline, step)) return step;
   // The reward panel covers the zoo while it is open: the player collects its prize first.
   if (const RewardManager* rewards = RewardManager::Instance.get();
       rewards && rewards->RewardPanelMain && rewards->RewardPanelMain->blocksRaycasts) {
-    engine::Button* take = rewards->CollectButton.get();
-    if (!take || !take->clickable()) return step;
-    const float before = gm_->Level;
-    if (const Morvik::Profile::Reward* prize = rewards->RewardChosen) {
-      Event e;
-      e.time = now;
-      e.kind = EventKind::RewardCollected;
-      e.name = prize->asset_name;
-      e.price = prize->RewardValue;
-      e.cash = cash();
-      timeline.events.push_back(std::move(e));
-      const auto& welcome = rewards->MessageItems;
-      if (std::find(welcome.begin(), welcome.end(), prize) != welcome.end()) welcome_ = true;
-    }
-    take->Click();
-    dirty_ = true;
-    if (gm_->Level != before) {
-      record_level(now, timeline);
-      step.levelled_up = true;
-    }
+    take_prize(now, timeline, step);
     return step;
   }
-  // The hourly bonus, once its countdown has run out.
-  if (const RewardManager* rewards = RewardManager::Instance.get())
-    if (engine::Button* claim = rewards->ClaimHourlyButton.get(); claim && claim->clickable()) {
-      claim->Click();
-      return step;
-    }
+  // The hourly bonus, achievements, crates and adverts open the reward panel; just after a start
+  // the welcome-back and the daily reward come first, so that no panel opened now covers theirs.
+  const bool settled = world_->host().clock.timeSinceLevelLoad >= kWelcomeWait;
+  if (settled) {
+    if (const RewardManager* rewards = RewardManager::Instance.get(); rewards && habits_.hourly)
+      if (engine::Button* claim = rewards->ClaimHourlyButton.get(); claim && claim->clickable()) {
+        claim->Click();
+        return step;
+      }
+    if (claim_achievement(now, timeline) || open_crate(now, timeline)) return step;
+    close_menu();
+  }
   collect();  // collections change no price: the offers stand
   if (engine::Button* up = gm_->LevelUpButton.get(); level_up_ && up && up->clickable()) {
     const float before = gm_->Level;
@@ -577,6 +613,8 @@ Bot::Step Bot::decide(double now, Timeline& timeline) {
     const Offer* o = choose();
     if (!o || !affordable(*o) || !buy(*o, now, timeline)) break;
   }
+  // An advert covers the screen: watched once the look's purchases are made.
+  if (settled) watch_advert(now, timeline);
   return step;
 }
 

@@ -212,6 +212,10 @@ double timeline_panel(const Timeline& t, const TimeAxis& ax, double top, std::os
         break;
       case EventKind::RewardCollected:
         break;  // drawn with the cash line
+      case EventKind::AdvertWatched:
+      case EventKind::AchievementClaimed:
+      case EventKind::CrateOpened:
+        break;  // shown by the prizes they bring
     }
     if (r >= rows.size()) continue;
     out << "<circle cx='" << f(ax.x(e.time)) << "' cy='" << f(row_y(r)) << "' r='" << f(radius)

@@ -25,12 +25,19 @@ const char* event_kind_name(EventKind kind) {
       return "player_level";
     case EventKind::RewardCollected:
       return "reward_collected";
+    case EventKind::AdvertWatched:
+      return "advert_watched";
+    case EventKind::AchievementClaimed:
+      return "achievement_claimed";
+    case EventKind::CrateOpened:
+      return "crate_opened";
   }
   return "?";
 }
 
 bool is_purchase(EventKind kind) {
-  return kind != EventKind::PlayerLevel && kind != EventKind::RewardCollected;
+  return kind == EventKind::BusinessBought || kind == EventKind::BusinessLevel ||
+         kind == EventKind::UpgradeBought || kind == EventKind::UpgradeLevelPaid;
 }
 
 double first_purchase_time(const Timeline& t) {
@@ -49,6 +56,27 @@ double manager_hired_time(const Timeline& t, const std::string& name) {
   for (const Event& e : t.events)
     if (e.kind == EventKind::UpgradeBought && e.manager && e.name == name) return e.time;
   return -1;
+}
+
+double upgrade_bought_time(const Timeline& t, const std::string& name) {
+  for (const Event& e : t.events)
+    if (e.kind == EventKind::UpgradeBought && e.name == name) return e.time;
+  return -1;
+}
+
+std::vector<std::pair<std::string, double>> earned_by_source(const Timeline& t,
+                                                             const std::string& currency) {
+  std::vector<std::pair<std::string, double>> out;
+  for (const Event& e : t.events) {
+    if (e.kind != EventKind::RewardCollected || e.currency != currency) continue;
+    auto it =
+        std::find_if(out.begin(), out.end(), [&](const auto& s) { return s.first == e.source; });
+    if (it == out.end())
+      out.emplace_back(e.source, e.price);
+    else
+      it->second += e.price;
+  }
+  return out;
 }
 
 double level_time(const Timeline& t, int level) {
@@ -211,6 +239,7 @@ void print_report(const Timeline& t, std::ostream& out) {
       format_duration(t.duration).c_str(), t.strategy.c_str(), format_step(t.frame_step).c_str(),
       static_cast<unsigned long long>(t.frames), t.wall_seconds);
   out << buf;
+  if (!t.habits.empty()) out << "The bot's habits: " << t.habits << ".\n";
   if (t.restarts)
     out << "The game was restarted " << t.restarts << " time(s), after each level-up"
         << (t.absences.empty() ? "" : " and each time away") << ".\n";
@@ -277,8 +306,46 @@ void print_report(const Timeline& t, std::ostream& out) {
           << "\n";
   }
 
-  int counts[5] = {};
-  for (const Event& e : t.events) ++counts[static_cast<int>(e.kind)];
+  out << "\nTokens\n";
+  for (const std::string& name : t.tokens_boosts) {
+    const double at = upgrade_bought_time(t, name);
+    out << "  " << pad(name, width) << (at < 0 ? "not bought" : "bought at " + format_duration(at))
+        << "\n";
+  }
+  const auto earned = earned_by_source(t, "Tokens");
+  double all = 0;
+  for (const auto& [source, amount] : earned) all += amount;
+  std::snprintf(buf, sizeof buf, "  earned %.0f:", all);
+  out << buf;
+  for (const auto& [source, amount] : earned) {
+    std::snprintf(buf, sizeof buf, " %s %.0f;", source.c_str(), amount);
+    out << buf;
+  }
+  if (earned.empty()) out << " none";
+  out << "\n";
+  int adverts = 0, claims = 0, crates = 0;
+  std::vector<std::pair<std::string, int>> by_offer;
+  for (const Event& e : t.events) {
+    claims += e.kind == EventKind::AchievementClaimed;
+    crates += e.kind == EventKind::CrateOpened;
+    if (e.kind != EventKind::AdvertWatched) continue;
+    ++adverts;
+    auto it = std::find_if(by_offer.begin(), by_offer.end(),
+                           [&](const auto& o) { return o.first == e.name; });
+    if (it == by_offer.end())
+      by_offer.emplace_back(e.name, 1);
+    else
+      ++it->second;
+  }
+  out << "  adverts watched " << adverts;
+  for (size_t i = 0; i < by_offer.size(); ++i)
+    out << (i ? ", " : " (") << by_offer[i].first << " " << by_offer[i].second
+        << (i + 1 == by_offer.size() ? ")" : "");
+  out << "; achievements claimed " << claims << "; crates opened " << crates << "\n";
+
+  int counts[4] = {};
+  for (const Event& e : t.events)
+    if (is_purchase(e.kind)) ++counts[static_cast<int>(e.kind)];
   std::snprintf(buf, sizeof buf,
                 "\nPurchases: %d businesses, %d business levels, %d upgrades, %d upgrade level "
                 "payments\n",
@@ -302,7 +369,10 @@ void print_report(const Timeline& t, std::ostream& out) {
                 100 * waiting_share(t, t.duration));
   out << buf;
 
-  out << "\nIncome over time\n  " << pad("time", 12) << rpad("income/s", 14) << rpad("cash", 14)
+  // income/s: every owned business's rate as its card shows it; HUD/s: the zoo's total on the
+  // HUD, the businesses that collect on their own.
+  out << "\nIncome over time (per second: all the cards, and the HUD's unattended total)\n  "
+      << pad("time", 12) << rpad("income/s", 14) << rpad("HUD/s", 14) << rpad("cash", 14)
       << rpad("level", 7) << rpad("tokens", 8) << "\n";
   for (double at : {0.0, 10.0, 60.0, 300.0, 600.0, 1800.0, 3600.0, 7200.0, 18000.0, 36000.0,
                     72000.0, 180000.0, 360000.0}) {
@@ -310,8 +380,19 @@ void print_report(const Timeline& t, std::ostream& out) {
     const Sample* s = sample_at(t, at);
     if (!s) continue;
     out << "  " << pad(format_duration(at), 12) << rpad(format_money(s->income), 14)
-        << rpad(format_money(s->cash), 14) << rpad(std::to_string(s->level), 7)
+        << rpad(format_money(s->zoo_income), 14) << rpad(format_money(s->cash), 14)
+        << rpad(std::to_string(s->level), 7)
         << rpad(std::to_string(static_cast<long long>(s->tokens)), 8) << "\n";
+  }
+
+  if (!t.samples.empty()) {
+    const Sample& last = t.samples.back();
+    out << "\nIncome per second at " << format_duration(last.time)
+        << ", as the cards and the HUD show it\n";
+    for (size_t i = 0; i < t.businesses.size() && i < last.rates.size(); ++i)
+      if (last.rates[i] > 0)
+        out << "  " << pad(t.businesses[i], width) << rpad(format_money(last.rates[i]), 14) << "\n";
+    out << "  " << pad("HUD total", width) << rpad(format_money(last.zoo_income), 14) << "\n";
   }
 }
 
@@ -337,18 +418,29 @@ std::string num(double v) {
 }  // namespace
 
 void write_csv(const Timeline& t, std::ostream& out) {
-  out << "time_s,kind,name,level,price,cash,income_per_s,collected,tokens\n";
+  // The per-business rates (as the cards show them) follow the fixed columns, one per business.
+  out << "time_s,kind,name,level,price,cash,income_per_s,collected,tokens,zoo_income_per_s,"
+         "currency,source";
+  for (const std::string& b : t.businesses) out << ',' << csv_field(b + " per_s");
+  out << '\n';
+  const std::string no_rates(t.businesses.size(), ',');
   for (const Event& e : t.events) {
     std::string kind = event_kind_name(e.kind);
     if (e.kind == EventKind::UpgradeBought) kind = e.manager ? "manager_hired" : "boost_bought";
     out << num(e.time) << ',' << kind << ',' << csv_field(e.name) << ',' << e.level << ','
-        << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",,\n";
+        << num(e.price) << ',' << num(e.cash) << ',' << num(e.income) << ",,,,"
+        << csv_field(e.currency) << ',' << csv_field(e.source) << no_rates << '\n';
   }
   for (const Unlock& u : t.achievements)
-    if (u.time >= 0) out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,,\n";
-  for (const Sample& s : t.samples)
+    if (u.time >= 0)
+      out << num(u.time) << ",achievement," << csv_field(u.name) << ",,,,,,,,," << no_rates << '\n';
+  for (const Sample& s : t.samples) {
     out << num(s.time) << ",sample,," << s.level << ",," << num(s.cash) << ',' << num(s.income)
-        << ',' << num(s.collected) << ',' << num(s.tokens) << '\n';
+        << ',' << num(s.collected) << ',' << num(s.tokens) << ',' << num(s.zoo_income) << ",,";
+    for (size_t i = 0; i < t.businesses.size(); ++i)
+      out << ',' << (i < s.rates.size() ? num(s.rates[i]) : std::string());
+    out << '\n';
+  }
 }
 
 }  // namespace app::sim

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::sim {
@@ -16,6 +17,9 @@ enum class EventKind {
   UpgradeLevelPaid,  // one payment towards an upgrade's next level
   PlayerLevel,       // the player levelled up
   RewardCollected,   // the player closed the reward panel on a prize (name: its profile)
+  AdvertWatched,     // an advert offer watched to its end (name: the offer)
+  AchievementClaimed,
+  CrateOpened,  // a shop crate bought (name: the crate)
 };
 const char* event_kind_name(EventKind kind);
 // A purchase: everything but a player level.
@@ -30,6 +34,12 @@ struct Event {
   double cash = 0;       // the cash after it
   double income = 0;     // the income per second after it
   bool manager = false;  // an upgrade event of a manager (else of a boost)
+  // What was paid in or paid out: the currency's name; for a prize where it came from, by the
+  // reward list it was drawn from ("level-up", "achievement", "hourly", "daily", "welcome-back",
+  // "crate", "advert gift": the custom list the Tokens advert offer draws from), or
+  // "double-value advert" for the second credit of a prize.
+  std::string currency;
+  std::string source;
 };
 
 struct Sample {
@@ -39,6 +49,10 @@ struct Sample {
   double collected = 0;  // everything collected so far
   int level = 0;         // the player level
   double tokens = 0;     // the Tokens the player holds
+  // The rates the game shows: the zoo's total on the HUD (the businesses that collect on their
+  // own) and each business's card (collected or not), per name of `Timeline::businesses`.
+  double zoo_income = 0;
+  std::vector<double> rates;
 };
 
 // An achievement and when it was reached (-1: not within the run).
@@ -71,6 +85,7 @@ struct Span {
 struct Timeline {
   // How the run was made.
   std::string strategy;
+  std::string habits;  // the bot's habits, as Habits::describe() gives them
   double frame_step = 0;
   double hours = 0;
   uint64_t frames = 0;
@@ -89,6 +104,8 @@ struct Timeline {
   // mean.
   std::vector<std::string> businesses;
   std::vector<std::string> managers;
+  // The boosts priced in a currency no business pays out (Tokens).
+  std::vector<std::string> tokens_boosts;
 
   // The shortest production cycle an owned business had, in seconds, and which: a cycle of few
   // frames is stretched to whole frames, so coarse steps undercount it.
@@ -107,6 +124,11 @@ std::vector<double> purchase_gaps(const Timeline& t, double until);
 // The share (0..1) of [0, until] spent waiting with nothing affordable.
 double waiting_share(const Timeline& t, double until);
 double median(std::vector<double> v);
+// What the prizes paid in `currency`, per source, in order of first appearance.
+std::vector<std::pair<std::string, double>> earned_by_source(const Timeline& t,
+                                                             const std::string& currency);
+// When the first purchase of the upgrade `name` happened (-1: not within the run).
+double upgrade_bought_time(const Timeline& t, const std::string& name);
 
 // The gap histogram: bins with upper bounds in seconds, the last one open.
 struct Histogram {
@@ -122,8 +144,6 @@ bool match_name(const std::vector<std::string>& names, const std::string& writte
 
 // "12.5 s" below 100 s, else "H:MM:SS".
 std::string format_duration(double seconds);
-// A frame step: "1/60 s" for a whole fraction of a second, else "0.125 s".
-std::string format_step(double seconds);
 // A frame step: "1/60 s" for a whole fraction of a second, else "0.125 s".
 std::string format_step(double seconds);
 // A money amount as the game shows it ("1.500 M"), in the current culture.

@@ -91,6 +91,8 @@ void Simulation::sample(double now, Timeline& t) {
   s.time = now;
   s.cash = bot_->cash();
   s.income = bot_->income();
+  s.zoo_income = bot_->zoo_income();
+  bot_->rates(t.businesses, s.rates);
   if (const Morvik::GameManager* gm = Morvik::GameManager::Instance.get()) {
     s.collected = gm->TotalAmountCollected;
     s.level = static_cast<int>(gm->Level);
@@ -141,15 +143,17 @@ int Simulation::run(Timeline& t) {
   size_t next_leave = 0;
   // A finished cycle waits half a look on average, and its button enables a frame later.
   bot_ = std::make_unique<Bot>(opts_.strategy, catalogue_, 0.5 * look + dt,
-                               opts_.level_up != RunOptions::LevelUp::Never);
+                               opts_.level_up != RunOptions::LevelUp::Never, opts_.habits);
   bot_->attach(session_->world());
 
   t = Timeline{};
   t.strategy = opts_.strategy.describe();
+  t.habits = opts_.habits.describe();
   t.frame_step = dt;
   t.hours = opts_.hours;
   t.businesses = catalogue_.businesses;
   t.managers = catalogue_.managers;
+  t.tokens_boosts = catalogue_.tokens_boosts;
   const auto wall_start = std::chrono::steady_clock::now();
   sample(0, t);
   double now = 0, last_look = 0, next_look = look, next_sample = opts_.sample_every,

@@ -29,6 +29,7 @@ struct RunOptions {
   enum class LevelUp { Restart, Stay, Never };
   LevelUp level_up = LevelUp::Restart;
   Strategy strategy;
+  Habits habits;
   // Play and time away in turn, in seconds: play, away, play, ... (empty: play `hours` on end).
   // The run plays the sum of the play spans; each time away the game is left (it loses focus and
   // saves), the wall clock moves on and the game starts again.

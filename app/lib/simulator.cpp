@@ -21,7 +21,7 @@ namespace app::sim {
 namespace {
 
 void usage(std::ostream& to) {
-  char text[2048];
+  char text[3072];
   std::snprintf(
       text, sizeof text,
       "usage: menagerie --simulate [options]\n"
@@ -41,6 +41,11 @@ void usage(std::ostream& to) {
       "  --decide-every S         game seconds between two looks of the bot (default 0.25)\n"
       "  --level-up restart|stay|never  after a level-up, restart the game (default) or play\n"
       "                           on; or never level up\n"
+      "  --without H,H,...        turn habits of the bot off: achievements (claimed from the\n"
+      "                           menu), hourly (the bonus claimed), adverts (offers watched),\n"
+      "                           crates (opened when worth their price), saving (Tokens kept\n"
+      "                           for the Tokens boosts)\n"
+      "  --advert-every D         game time from one advert watched to the next (default 5 min)\n"
       "  --quiet                  print no table (the check still prints)\n"
       "  --drift S,S,...          play again at each of these steps and print how far the\n"
       "                           times to each level drift from those at --frame-step\n",
@@ -213,6 +218,16 @@ bool parse_command(int argc, char** argv, Command& out, std::string& error) {
         }
         out.drift.push_back(step);
         from = comma + 1;
+      }
+    } else if (a == "--without") {
+      if (!value(v)) return false;
+      if (!out.run.habits.turn_off(v, error)) return false;
+    } else if (a == "--advert-every") {
+      if (!value(v)) return false;
+      std::string why;
+      if (!parse_duration(v, out.run.habits.advert_every, why) || out.run.habits.advert_every < 0) {
+        error = "--advert-every wants a duration such as 5 min or 30 s, got '" + v + "'";
+        return false;
       }
     } else if (a == "--quiet") {
       out.quiet = true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/lib/sim_strategy.h"
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
+#include "business/Calculator.h"
 #include "core/GameManager.h"
 #include "platform/world.h"
 #include "upgrades/UpgradeModule.h"
@@ -274,23 +276,34 @@ TEST(TimelineTest, StepsAndDurationsReadAsWritten) {
 TEST(TimelineTest, CsvHasOneRowPerEventThenThePerSampleRows) {
   Timeline t = hour_of_play();
   t.events[0].name = "Tiger, the \"big\" cat";
-  t.samples = {{0, 100, 0, 0, 1, 0}, {10, 96.5, 1.25, 3, 1, 12}};
+  Event prize = at(500, EventKind::RewardCollected, "Hourly Tokens");
+  prize.price = 4;
+  prize.currency = "Tokens";
+  prize.source = "hourly";
+  t.events.push_back(prize);
+  t.samples = {{0, 100, 0, 0, 1, 0, 0, {}}, {10, 96.5, 1.25, 3, 1, 12, 0.75, {1.25, 0}}};
   std::ostringstream out;
   app::sim::write_csv(t, out);
   std::istringstream in(out.str());
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 1 + t.events.size() + t.samples.size());
-  EXPECT_EQ(lines[0], "time_s,kind,name,level,price,cash,income_per_s,collected,tokens");
-  EXPECT_EQ(lines[1], "4,business_bought,\"Tiger, the \"\"big\"\" cat\",1,0,0,0,,");
-  EXPECT_EQ(lines[4], "100,manager_hired,Keeper,1,0,0,0,,");
-  EXPECT_EQ(lines.back(), "10,sample,,1,,96.5,1.25,3,12");
+  EXPECT_EQ(lines[0],
+            "time_s,kind,name,level,price,cash,income_per_s,collected,tokens,zoo_income_per_s,"
+            "currency,source,Tiger per_s,Wolf per_s");
+  EXPECT_EQ(lines[1], "4,business_bought,\"Tiger, the \"\"big\"\" cat\",1,0,0,0,,,,,,,");
+  EXPECT_EQ(lines[4], "100,manager_hired,Keeper,1,0,0,0,,,,,,,");
+  EXPECT_EQ(lines[t.events.size()],
+            "500,reward_collected,Hourly Tokens,1,4,0,0,,,,Tokens,hourly,,");
+  EXPECT_EQ(lines.back(), "10,sample,,1,,96.5,1.25,3,12,0.75,,,1.25,0");
 }
 
 TEST(TimelineTest, ChartIsOneSvgWithEveryBusinessRow) {
   Timeline t = hour_of_play();
   t.businesses.push_back("Fish & Chips");
-  t.samples = {{0, 100, 0, 0, 1}, {1800, 5000, 12, 3, 2}, {3600, 1e7, 300, 9, 2}};
+  t.samples = {{0, 100, 0, 0, 1, 0, 0, {}},
+               {1800, 5000, 12, 3, 2, 0, 0, {}},
+               {3600, 1e7, 300, 9, 2, 0, 0, {}}};
   std::ostringstream out;
   app::sim::write_chart_svg(t, out);
   const std::string svg = out.str();
@@ -416,6 +429,10 @@ TEST(SimulateCommandTest, BadInputExitsTwoWithAClearError) {
       {{"--seed"}, "--seed needs a value"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--schedule", "1h,,1h"}, "--schedule wants durations joined by commas (1h,8h,1h)"},
+      {{"--without", "adverts,naps"},
+       "--without wants habits joined by commas (achievements, "
+       "hourly, adverts, crates, saving), got 'naps'"},
+      {{"--advert-every", "often"}, "--advert-every wants a duration such as 5 min"},
       {{"--data", "/nonexistent/data"}, "cannot be read"},
   };
   for (const auto& [args, message] : cases) {
@@ -761,7 +778,9 @@ TEST(SimulateCommandTest, CheckExitsOneWhenARuleIsBrokenAndWritesTheFiles) {
   std::string header, svg_head;
   std::getline(c, header);
   std::getline(v, svg_head);
-  EXPECT_EQ(header, "time_s,kind,name,level,price,cash,income_per_s,collected,tokens");
+  EXPECT_EQ(header,
+            "time_s,kind,name,level,price,cash,income_per_s,collected,tokens,zoo_income_per_s,"
+            "currency,source,Lion per_s,Bear per_s");
   EXPECT_EQ(svg_head, "<?xml version='1.0' encoding='UTF-8'?>");
 }
 
@@ -810,6 +829,63 @@ TEST(ScheduleTest, TimeAwayPaysTheWelcomeBackAndTheRuleReadsIt) {
   EXPECT_EQ(app::sim::evaluate(rule, poorer).status, app::sim::Verdict::Status::Fail);
   poorer.absences.clear();
   EXPECT_EQ(app::sim::evaluate(rule, poorer).status, app::sim::Verdict::Status::Open);
+}
+
+// The rates the report gives are the game's own: with one business collecting on its own and
+// nothing bought, a minute of play brings the HUD's rate times sixty, and the cards add up to it.
+TEST(SimulatedRates, AMinuteOfPlayEarnsTheReportedRates) {
+  app::sim::RunOptions o;
+  o.data_dir = kData;
+  o.hours = 6.0 / 60;
+  std::string error;
+  ASSERT_TRUE(o.habits.turn_off("achievements,hourly,adverts,crates,saving", error)) << error;
+  ASSERT_TRUE(app::sim::parse_order("order.txt", "business tiger 10\nupgrade \"tiger keeper\"\n",
+                                    o.strategy, error))
+      << error;
+  app::sim::Simulation sim(o);
+  ASSERT_EQ(sim.start(), 0) << sim.error();
+  ASSERT_TRUE(app::sim::resolve_order_names(sim.strategy(), sim.catalogue().businesses,
+                                            sim.catalogue().upgrades, error))
+      << error;
+  Timeline t;
+  ASSERT_EQ(sim.run(t), 0) << sim.error();
+  double hired = -1;
+  for (const Event& e : t.events)
+    if (e.kind == EventKind::UpgradeBought && e.manager) hired = e.time;
+  ASSERT_GT(hired, 0) << "the keeper is hired";
+  const size_t tiger = static_cast<size_t>(
+      std::find(t.businesses.begin(), t.businesses.end(), "TIGER") - t.businesses.begin());
+  ASSERT_LT(tiger, t.businesses.size());
+
+  const app::sim::Sample* from = nullptr;
+  const app::sim::Sample* to = nullptr;
+  for (const app::sim::Sample& s : t.samples) {
+    if (!from && s.time > hired + 1) from = &s;
+    if (from && s.time >= from->time + 60 - 1e-6) {
+      to = &s;
+      break;
+    }
+  }
+  ASSERT_TRUE(from && to) << "a minute of play after the hire";
+  const double rate = from->zoo_income;
+  ASSERT_GT(rate, 0);
+  EXPECT_EQ(to->zoo_income, rate);
+  EXPECT_EQ(from->rates[tiger], rate) << "the card shows what the HUD sums";
+  EXPECT_EQ(from->income, rate);
+  // One collection's payout, read from the game, bounds where the minute cuts a cycle.
+  Morvik::BusinessModule* b = nullptr;
+  sim.session().world().for_each<Morvik::BusinessModule>([&](Morvik::BusinessModule& m) {
+    if (m.Business_Profile && m.Business_Profile->Name == "TIGER") b = &m;
+  });
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->IncomePerSecond(), rate);
+  const double payout = Morvik::Calculator::CashToCollect(*b) *
+                        static_cast<double>(Morvik::Calculator::CollectMultiTotal(*b));
+  const double cycle = payout / rate;
+  const double earned = to->cash - from->cash;
+  // A cycle ends on a frame: at most a frame longer than the rate says.
+  EXPECT_GT(earned, rate * 60 * cycle / (cycle + 1.0 / 60) - payout);
+  EXPECT_LT(earned, rate * 60 + payout);
 }
 
 TEST(ScheduleTest, APacingFileMayGiveTheSchedule) {
