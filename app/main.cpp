@@ -11,6 +11,9 @@
 #include "app/lib/simulator.h"
 #include "platform/sqlite_store.h"
 #include "platform/store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_storage.h"
+#endif
 #ifdef MENAGERIE_HAS_WINDOW
 #include "app/lib/window_app.h"
 #endif
@@ -153,6 +156,9 @@ int main(int argc, char** argv) {
   window.script = script;
   if (opts.store_path.empty() && window.screenshot.empty())
     opts.store_path = engine::default_store_path();
+#ifdef __EMSCRIPTEN__
+  opts.store_unavailable = engine::web::storage_unavailable();
+#endif
   return run_window_app(opts, window);
 #else
   std::fprintf(stderr,

@@ -1,23 +1,23 @@
 // The business figures, worked out again only when what they depend on moves.
 #include "business/BusinessEconomy.h"
 
-#include <bit>
 #include <cmath>
 
 #include "business/BusinessModule.h"
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
 #include "core/GameManager.h"
+#include "platform/bit_cast.h"
 
 namespace Morvik {
 
 namespace {
 
 bool SameBits(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return engine::bit_cast<uint32_t>(a) == engine::bit_cast<uint32_t>(b);
 }
 bool SameBits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  return engine::bit_cast<uint64_t>(a) == engine::bit_cast<uint64_t>(b);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // standing.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "platform/bit_cast.h"
 
 namespace Morvik {
 
@@ -33,7 +34,7 @@ struct BusinessStanding {
            Bits(speedTotal) == Bits(o.speedTotal) && Bits(collectTotal) == Bits(o.collectTotal) &&
            Bits(managerLevels) == Bits(o.managerLevels);
   }
-  static uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+  static uint32_t Bits(float v) { return engine::bit_cast<uint32_t>(v); }
 };
 
 // The figures of a business standing so.

@@ -2,10 +2,11 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "platform/bit_cast.h"
 
 namespace Morvik {
 namespace {
@@ -46,7 +47,7 @@ void scale_exact(double target, int& i, double& v) {
 // rounding boundary (or the format is not a fixed one) to be sure; the caller then divides.
 bool scale_fast(double target, int decimals, int& i, double& w) {
   if (decimals < 0 || decimals >= static_cast<int>(std::size(kPow10))) return false;
-  int e2 = static_cast<int>(std::bit_cast<uint64_t>(target) >> 52) - 1023;
+  int e2 = static_cast<int>(engine::bit_cast<uint64_t>(target) >> 52) - 1023;
   // floor(e2 * log10(2)) / 3 never passes the answer; a step or two up remain.
   int k = std::max(2, ((e2 * 1233) >> 12) / 3);
   double prev = target * kInvPow1000[k - 1];
@@ -184,7 +185,7 @@ NumberFormat::ShortText::ShortText(std::string_view lowDecimalFormat,
 }
 
 const std::string* NumberFormat::ShortText::get(double target, const engine::Culture& culture) {
-  const uint64_t bits = std::bit_cast<uint64_t>(target);
+  const uint64_t bits = engine::bit_cast<uint64_t>(target);
   if (culture_ == &culture && (bits == bits_ || (above_ < target && target < below_)))
     return shown_ ? &text_ : nullptr;
   culture_ = &culture;

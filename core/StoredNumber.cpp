@@ -9,6 +9,7 @@
 
 #include "core/Money.h"
 #include "platform/log.h"
+#include "platform/number_chars.h"
 #include "platform/store.h"
 
 namespace Morvik {
@@ -35,7 +36,7 @@ bool StoredNumber::parse(std::string_view text, double& value) {
   std::string_view body = t;
   if (!body.empty() && body.front() == '+') body.remove_prefix(1);
   double v = 0;
-  auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+  auto r = engine::num::from_chars(body.data(), body.data() + body.size(), v);
   if (!body.empty() && r.ec == std::errc() && r.ptr == body.data() + body.size()) {
     value = v;
     return true;

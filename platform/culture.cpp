@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "platform/bit_cast.h"
+#include "platform/number_chars.h"
 
 namespace engine {
 namespace {
@@ -76,7 +78,7 @@ bool parse_format_code(std::string_view f, FormatCode& code) {
 
 // Significand and binary exponent of a finite non-negative double: value = m * 2^e.
 void decompose(double ax, uint64_t& m, int& e) {
-  uint64_t bits = std::bit_cast<uint64_t>(ax);
+  uint64_t bits = engine::bit_cast<uint64_t>(ax);
   int biased = static_cast<int>(bits >> 52) & 0x7ff;
   m = bits & ((1ull << 52) - 1);
   if (biased == 0) {
@@ -230,7 +232,7 @@ int split_scientific(const char* first, const char* last, char* digits, int& x) 
   for (; p != last && *p != 'e'; ++p)
     if (*p != '.') digits[n++] = *p;
   x = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), last, x);
+  num::from_chars(p + 1 + (p[1] == '+'), last, x);
   while (n > 1 && digits[n - 1] == '0') --n;
   return n;
 }
@@ -240,14 +242,14 @@ size_t put_g(char* buf, double value, int n, char dec, char exp_char) {
   double ax = std::fabs(value);
   if (ax == 0) return put_text(buf, "0");
   char sci[160];
-  auto r = std::to_chars(sci, sci + sizeof(sci), ax, std::chars_format::scientific, n - 1);
+  auto r = num::to_chars(sci, sci + sizeof(sci), ax, std::chars_format::scientific, n - 1);
   char digits[128];
   int x;
   int ndig = split_scientific(sci, r.ptr, digits, x);
   // to_chars breaks exact ties to even; ties go away from zero here. When the rounding carried
   // into a new decade, the value already went up, so testing at the shifted place is harmless.
   if (is_tie(ax, n - 1 - x)) {
-    r = std::to_chars(sci, sci + sizeof(sci), std::nextafter(ax, HUGE_VAL),
+    r = num::to_chars(sci, sci + sizeof(sci), std::nextafter(ax, HUGE_VAL),
                       std::chars_format::scientific, n - 1);
     ndig = split_scientific(sci, r.ptr, digits, x);
   }
@@ -268,7 +270,7 @@ size_t put_fixed(char* buf, double value, int d, char dec, char group) {
   }
   double y = is_tie(ax, d) ? std::nextafter(ax, HUGE_VAL) : ax;
   char text[448];
-  auto r = std::to_chars(text, text + sizeof(text), y, std::chars_format::fixed, d);
+  auto r = num::to_chars(text, text + sizeof(text), y, std::chars_format::fixed, d);
   const char* point = std::find(text, r.ptr, '.');
   bool zero = std::all_of(text, r.ptr, [](char c) { return c == '0' || c == '.'; });
   char* out = buf;
@@ -374,8 +376,8 @@ bool parse_number(std::string_view text, char dec, char group, T& out) {
     }
     char* end = buf + nd;
     *end++ = 'e';
-    end = std::to_chars(end, buf + sizeof(buf), exp10).ptr;
-    auto r = std::from_chars(buf, end, value, std::chars_format::scientific);
+    end = num::to_chars(end, buf + sizeof(buf), exp10).ptr;
+    auto r = num::from_chars(buf, end, value, std::chars_format::scientific);
     if (r.ec == std::errc::result_out_of_range) {
       value = nd + exp10 > 0 ? std::numeric_limits<T>::infinity() : T(0);
     } else if (r.ec != std::errc() || r.ptr != end) {
@@ -397,7 +399,7 @@ std::string shortest(T value, int precision) {
     n = put_text(buf, std::signbit(value) ? "-0" : "0");
   } else {
     char sci[48];
-    auto r = std::to_chars(sci, sci + sizeof(sci), std::fabs(value), std::chars_format::scientific);
+    auto r = num::to_chars(sci, sci + sizeof(sci), std::fabs(value), std::chars_format::scientific);
     char digits[32];
     int x;
     int ndig = split_scientific(sci, r.ptr, digits, x);

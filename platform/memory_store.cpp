@@ -1,7 +1,7 @@
 // The store's values held in memory.
 #include "platform/memory_store.h"
 
-#include <bit>
+#include "platform/bit_cast.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ bool same(int32_t a, int32_t b) {
   return a == b;
 }
 bool same(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return engine::bit_cast<uint32_t>(a) == engine::bit_cast<uint32_t>(b);
 }
 bool same(const std::string& a, std::string_view b) {
   return a == b;

@@ -6,6 +6,7 @@
 #include "platform/asset.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/number_chars.h"
 #include "platform/object.h"
 
 namespace engine {
@@ -82,7 +83,7 @@ namespace {
 template <class T>
 std::string shortest(T x) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  auto r = num::to_chars(buf, buf + sizeof buf, x);
   return std::string(buf, r.ptr);
 }
 

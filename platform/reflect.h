@@ -330,6 +330,9 @@ struct Conv<T*> {
   }
 };
 
+template <class T>
+void load_record(const Json& j, T& out, LoadContext& ctx);
+
 // A record held by value (a key of a curve, a colour) or shared (a currency record).
 template <class T>
 requires(Reflected<T> && !std::is_base_of_v<Component, T> &&
@@ -343,7 +346,7 @@ requires(Reflected<T> && !std::is_base_of_v<Component, T> &&
     why = "expected a " + T::static_type().name;
     return false;
   }
-  static void load(const Json& j, T& out, LoadContext& ctx);
+  static void load(const Json& j, T& out, LoadContext& ctx) { load_record(j, out, ctx); }
 };
 
 template <class T>
@@ -623,9 +626,9 @@ class TypeBuilder {
   TypeInfo info_;
 };
 
+// Defined once TypeBuilder is complete; the record's own declaration is read above.
 template <class T>
-requires(Reflected<T> && !std::is_base_of_v<Component, T> &&
-         !std::is_base_of_v<Asset, T>) void Conv<T>::load(const Json& j, T& out, LoadContext& ctx) {
+void load_record(const Json& j, T& out, LoadContext& ctx) {
   const TypeInfo& type = T::static_type();
   if (j.is_array() && !j.empty() && j.size() <= type.fields.size()) {
     // A short form: the fields in declaration order ([x, y, z], [r, g, b, a]).

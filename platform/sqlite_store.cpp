@@ -112,15 +112,32 @@ bool move_aside(const std::string& path, const char* tag, std::string& aside, st
 
 }  // namespace
 
+// A page without cross-origin isolation has no threads: there the checkpoint runs at once, on the
+// same loop as the flush that asked for it.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define MENAGERIE_CHECKPOINT_THREAD 0
+#else
+#define MENAGERIE_CHECKPOINT_THREAD 1
+#endif
+
 // Runs PASSIVE checkpoints on its own connection and thread when asked, and once when it stops.
 class WalCheckpointer {
  public:
+#if MENAGERIE_CHECKPOINT_THREAD
   WalCheckpointer(std::string path, Durability d)
       : path_(std::move(path)), durability_(d), thread_([this] { run(); }) {}
-  ~WalCheckpointer() { stop(); }
+#else
+  WalCheckpointer(std::string path, Durability d) : path_(std::move(path)), durability_(d) {
+    connect();
+  }
+#endif
+  ~WalCheckpointer() {
+    stop();
+  }
 
   // Runs the last checkpoint and waits for the thread to end.
   void stop() {
+#if MENAGERIE_CHECKPOINT_THREAD
     if (!thread_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
@@ -128,14 +145,23 @@ class WalCheckpointer {
     }
     wake_.notify_one();
     thread_.join();
+#else
+    if (db_) checkpoint(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+#endif
   }
 
   void request() {
+#if MENAGERIE_CHECKPOINT_THREAD
     {
       std::lock_guard lock(mutex_);
       requested_ = true;
     }
     wake_.notify_one();
+#else
+    if (db_) checkpoint(db_);
+#endif
   }
 
   // The first error since the last call, or empty.
@@ -144,38 +170,43 @@ class WalCheckpointer {
     return std::exchange(error_, {});
   }
 
-  int done() const { return done_.load(); }
+  int done() const {
+    return done_.load();
+  }
 
  private:
+  void connect() {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      fail(std::string("cannot open a checkpoint connection: ") + sqlite3_errmsg(db_));
+      sqlite3_close(db_);
+      db_ = nullptr;
+    } else {
+      sqlite3_busy_timeout(db_, 1000);  // off the frame loop: waiting here costs nothing
+      // A checkpoint syncs the file before the WAL may be reused only when synchronous is on.
+      run_sql(db_, durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                   : "PRAGMA synchronous=NORMAL");
+    }
+  }
+
   void run() {
 #ifdef __linux__
     // Background work: let the frame loop have the core first when both want it.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-      fail(std::string("cannot open a checkpoint connection: ") + sqlite3_errmsg(db));
-      sqlite3_close(db);
-      db = nullptr;
-    } else {
-      sqlite3_busy_timeout(db, 1000);  // off the frame loop: waiting here costs nothing
-      // A checkpoint syncs the file before the WAL may be reused only when synchronous is on.
-      run_sql(db, durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
-                                                  : "PRAGMA synchronous=NORMAL");
-    }
+    connect();
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return requested_ || stop_; });
       const bool last = stop_;
       requested_ = false;
       lock.unlock();
-      if (db) checkpoint(db);
+      if (db_) checkpoint(db_);
       lock.lock();
       if (last) break;
     }
     lock.unlock();
-    sqlite3_close(db);
+    sqlite3_close(db_);
   }
 
   void checkpoint(sqlite3* db) {
@@ -204,7 +235,10 @@ class WalCheckpointer {
   bool stop_ = false;
   std::string error_;
   std::atomic<int> done_{0};
+  sqlite3* db_ = nullptr;  // the checkpoint connection
+#if MENAGERIE_CHECKPOINT_THREAD
   std::thread thread_;  // last: starts once everything above exists
+#endif
 };
 
 SqliteStore::SqliteStore(std::string path, Log& log, Durability d)

@@ -9,6 +9,7 @@
 #include "app/lib/quit_signal.h"
 #include "core/GameManager.h"
 #include "platform/ads.h"
+#include "platform/number_chars.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/store.h"
@@ -67,7 +68,7 @@ std::string whole_text(double v) {
 }
 
 bool finite_number(const std::string& w, double& out) {
-  auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+  auto r = engine::num::from_chars(w.data(), w.data() + w.size(), out);
   return !w.empty() && r.ec == std::errc() && r.ptr == w.data() + w.size() && std::isfinite(out);
 }
 
@@ -97,7 +98,7 @@ bool parse_steps(const std::string& s, size_t pos, std::vector<Step>& steps, std
       }
       std::string num = s.substr(pos + 1, end - pos - 1);
       size_t at = 0;
-      auto r = std::from_chars(num.data(), num.data() + num.size(), at);
+      auto r = engine::num::from_chars(num.data(), num.data() + num.size(), at);
       if (r.ec != std::errc() || r.ptr != num.data() + num.size()) {
         why = "the index '" + num + "' is not a whole number";
         return false;
@@ -394,13 +395,13 @@ bool Scenario::parse_arg(const std::string& text, Value& out, std::string& why) 
     const char* e = b + text.size();
     if (b != e && *b == '+') ++b;
     long long iv = 0;
-    auto r = std::from_chars(b, e, iv);
+    auto r = engine::num::from_chars(b, e, iv);
     if (r.ec == std::errc() && r.ptr == e) {
       out = Value::of_int(iv);
       return true;
     }
     double dv = 0;
-    auto rd = std::from_chars(b, e, dv);
+    auto rd = engine::num::from_chars(b, e, dv);
     if (rd.ec == std::errc() && rd.ptr == e) {
       out = Value::of_double(dv);
       return true;
@@ -586,13 +587,13 @@ bool Scenario::cmd_store(const std::string& line, const std::string& rest) {
     for (size_t i = 4; i < words.size(); ++i) value += " " + words[i];
     if (type == "int") {
       int32_t x = 0;
-      auto r = std::from_chars(value.data(), value.data() + value.size(), x);
+      auto r = engine::num::from_chars(value.data(), value.data() + value.size(), x);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size())
         return fail(line, "not an int: " + value);
       store->set_int(key, x);
     } else if (type == "float") {
       float x = 0;
-      auto r = std::from_chars(value.data(), value.data() + value.size(), x);
+      auto r = engine::num::from_chars(value.data(), value.data() + value.size(), x);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size())
         return fail(line, "not a float: " + value);
       store->set_float(key, x);
@@ -672,7 +673,7 @@ bool Scenario::run_line(const std::string& raw) {
     const char* e = b + rest.size();
     bool neg = !rest.empty() && rest[0] == '-';
     if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) ++b;
-    auto r = std::from_chars(b, e, s);
+    auto r = engine::num::from_chars(b, e, s);
     if (rest.empty() || (rest[0] != '+' && rest[0] != '-') || r.ec != std::errc() || r.ptr != e)
       return fail(line, "clock wants +SECONDS or -SECONDS");
     engine::WallClock& wall = session_.host().wall;

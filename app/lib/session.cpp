@@ -94,12 +94,18 @@ int Session::boot(bool keep_store) {
   if (opts_.has_seed) h.random.seed(opts_.seed);
   std::string why_ads;
 
-  if (kept)
+  if (kept) {
     h.store = std::move(kept);
-  else if (opts_.store_path.empty() || opts_.store_path == ":memory:")
+  } else if (!opts_.store_unavailable.empty()) {
+    h.log.error("Progress is kept in memory only: " + opts_.store_unavailable);
     h.store = std::make_unique<engine::MemoryStore>();
-  else
+    h.store->set_warning("Your progress cannot be saved here (" + opts_.store_unavailable +
+                         "): what you do now is lost when the page closes.");
+  } else if (opts_.store_path.empty() || opts_.store_path == ":memory:") {
+    h.store = std::make_unique<engine::MemoryStore>();
+  } else {
     h.store = engine::open_or_memory(opts_.store_path, h.log);
+  }
 
   engine::headless::install(h);  // a window host replaces what it does itself
   if (!opts_.ads.empty() && !h.ads->Configure(opts_.ads, why_ads)) {

@@ -21,6 +21,9 @@ struct SessionOptions {
   bool has_seed = false;
   bool echo_log = true;
   std::string ads;  // advert service settings, as AdService::Configure reads them
+  // Set when no store can be kept at all (a browser without storage): the game runs on a store in
+  // memory and shows this.
+  std::string store_unavailable;
 };
 
 class Session {

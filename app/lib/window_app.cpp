@@ -7,11 +7,17 @@
 
 #include <sys/resource.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -28,7 +34,24 @@
 #include "platform/sdl/widget_painter.h"
 #include "platform/sdl/window_host.h"
 #include "platform/ui_layout.h"
+#include "platform/web/browser_storage.h"
 #include "platform/widgets.h"
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// Module.menagerieQuery(expr) for the page's tests (see WindowApp::query).
+EM_JS(void, expose_query, (void* app, void* fn), {
+  Module.menagerieQuery = function(expr) {
+    var text = stringToNewUTF8(String(expr));
+    var result = dynCall("iii", fn, [app, text]);
+    _free(text);
+    var out = UTF8ToString(result);
+    _free(result);
+    return out;
+  };
+});
+// clang-format on
+#endif
 
 namespace app {
 
@@ -53,10 +76,19 @@ double mean(const std::vector<double>& v) {
   return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
+#ifdef __EMSCRIPTEN__
+
+class WindowApp;
+char* query_for_page(WindowApp* app, const char* expr);
+#endif
+
 class WindowApp {
  public:
   WindowApp(SessionOptions opts, const WindowArgs& args) : args_(args), opts_(std::move(opts)) {}
   int run();
+  // For the page's own tests: what a scenario expression names, as "rect X Y W H" (drawable
+  // pixels) for a widget on screen, its value's text otherwise, or "error: WHY".
+  std::string query(const std::string& expr);
 
  private:
   void ensure_audio();
@@ -68,6 +100,12 @@ class WindowApp {
   // The player's loop: the world keeps time while the picture is drawn only as often as the
   // settings and the window's state ask (see run_paced).
   void run_paced();
+  // One pass of the player's loop; false once the game ends.
+  bool paced_step();
+  // In a browser: the save folder copied to the page's persistent storage after it changed.
+  void persist_saves();
+  // Clips whose files the page replaced (music fetched after the start) are decoded again.
+  void reload_replaced_sounds();
   // A hash of what the window would show: every laid-out widget's place and state, the camera and
   // the place of every object of the world.
   uint64_t view_signature();
@@ -98,6 +136,13 @@ class WindowApp {
   bool focused_ = true;
   bool quit_ = false;
   Clock::time_point last_;
+  struct Paced {
+    Clock::time_point last, last_draw, last_input;
+    uint64_t drawn_signature = 0;
+    bool force = true;
+  } paced_;
+  std::unique_ptr<engine::web::SaveFolderWatch> save_watch_;
+  std::unique_ptr<Scenario> page_queries_;
   std::vector<double> frame_ms_, update_ms_, ui_ms_;
 };
 
@@ -295,55 +340,110 @@ uint64_t WindowApp::view_signature() {
 // - hidden or minimised: never, the world stepped four times a second.
 // An unlimited cap draws every pass, as fast as the display allows.
 void WindowApp::run_paced() {
+  paced_.last = Clock::now();
+  paced_.last_draw = paced_.last - std::chrono::hours(1);
+  paced_.last_input = paced_.last;
+  paced_.drawn_signature = 0;
+  paced_.force = true;
+  win_.run_loop([this] { return paced_step(); });
+}
+
+bool WindowApp::paced_step() {
   using Seconds = std::chrono::duration<double>;
   constexpr double kIdleGap = 1.0 / 30;
-  auto last = Clock::now();
-  auto last_draw = last - std::chrono::hours(1);
-  auto last_input = last;
-  uint64_t drawn_signature = 0;
-  bool force = true;
-  while (!quit_ && !session_->data_failure()) {
-    const auto now = Clock::now();
-    double left = std::min(Seconds(now - last).count(), 1.0);
-    last = now;
-    // Game time keeps up with the clock in steps of at most a tenth of a second.
-    bool input = false, exposed = false;
-    do {
-      const double step = std::min(left, 0.1);
-      update(static_cast<float>(step));
-      input = input || events_.input || !events_.pointer.empty();
-      exposed = exposed || events_.exposed;
-      left -= step;
-    } while (left > 1e-6 && !quit_);
-    if (input) last_input = now;
-    if (exposed) force = true;
+  if (quit_ || session_->data_failure()) return false;
+  const auto now = Clock::now();
+  double left = std::min(Seconds(now - paced_.last).count(), 1.0);
+  paced_.last = now;
+  // Game time keeps up with the clock in steps of at most a tenth of a second.
+  bool input = false, exposed = false;
+  do {
+    const double step = std::min(left, 0.1);
+    update(static_cast<float>(step));
+    input = input || events_.input || !events_.pointer.empty();
+    exposed = exposed || events_.exposed;
+    left -= step;
+  } while (left > 1e-6 && !quit_);
+  if (input) paced_.last_input = now;
+  if (exposed) paced_.force = true;
 
-    const engine::DisplayPrefs& d = session_->host().display;
-    const double cap_gap = d.frameRateCap > 0 ? 1.0 / d.frameRateCap : 0;
-    const bool busy = Seconds(now - last_input).count() < 0.5;
-    const bool shown = win_.shown();
-    double gap = cap_gap, tick = cap_gap;
-    bool on_change = !busy && d.frameRateCap > 0;
-    if (on_change) gap = std::max(gap, kIdleGap);
-    if (!shown || !focused_) {
-      gap = 3;
-      tick = 0.25;
-      on_change = true;
-    } else if (d.lowPower && !busy) {
-      gap = 0.5;
-      tick = 0.1;
+  const engine::DisplayPrefs& d = session_->host().display;
+  const double cap_gap = d.frameRateCap > 0 ? 1.0 / d.frameRateCap : 0;
+  const bool busy = Seconds(now - paced_.last_input).count() < 0.5;
+  const bool shown = win_.shown();
+  double gap = cap_gap, tick = cap_gap;
+  bool on_change = !busy && d.frameRateCap > 0;
+  if (on_change) gap = std::max(gap, kIdleGap);
+  if (!shown || !focused_) {
+    gap = 3;
+    tick = 0.25;
+    on_change = true;
+  } else if (d.lowPower && !busy) {
+    gap = 0.5;
+    tick = 0.1;
+  }
+  if (shown && Seconds(now - paced_.last_draw).count() >= gap) {
+    const uint64_t sig = on_change ? view_signature() : 0;
+    if (paced_.force || !on_change || sig != paced_.drawn_signature) {
+      draw(static_cast<float>(std::min(Seconds(now - paced_.last_draw).count(), 0.1)));
+      paced_.drawn_signature = on_change ? sig : view_signature();
+      paced_.last_draw = now;
+      paced_.force = false;
     }
-    if (shown && Seconds(now - last_draw).count() >= gap) {
-      const uint64_t sig = on_change ? view_signature() : 0;
-      if (force || !on_change || sig != drawn_signature) {
-        draw(static_cast<float>(std::min(Seconds(now - last_draw).count(), 0.1)));
-        drawn_signature = on_change ? sig : view_signature();
-        last_draw = now;
-        force = false;
-      }
-    }
-    const double spent = Seconds(Clock::now() - now).count();
-    if (tick > spent) win_.wait(tick - spent);
+  }
+  persist_saves();
+  reload_replaced_sounds();
+  const double spent = Seconds(Clock::now() - now).count();
+  if (tick > spent) win_.wait(tick - spent);
+  return true;
+}
+
+std::string WindowApp::query(const std::string& expr) {
+  if (!page_queries_) page_queries_ = std::make_unique<Scenario>(*session_, std::cout);
+  layout_.update(session_->world(), session_->host().screen);
+  engine::Value v;
+  std::string why;
+  if (!page_queries_->eval(expr, v, why)) return "error: " + why;
+  engine::Widget* w = dynamic_cast<engine::Widget*>(engine::value_component(v));
+  if (engine::Object* o = engine::value_object(v); !w && o) {
+    if (auto* b = o->get_component<engine::Selectable>())
+      w = b;
+    else
+      w = o->get_component<engine::Widget>();
+  }
+  if (w) {
+    if (w->draw_order < 0) return "error: not on screen";
+    const engine::Rect& r = w->screen_rect;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "rect %.1f %.1f %.1f %.1f", r.x, r.y, r.w, r.h);
+    return buf;
+  }
+  return engine::to_display(v);
+}
+
+void WindowApp::reload_replaced_sounds() {
+  const std::vector<std::string> files = engine::web::take_replaced_files();
+  if (files.empty() || !audio_) return;
+  engine::Host& h = session_->host();
+  for (engine::Asset* x : h.assets->all(engine::AudioClip::static_type())) {
+    auto* clip = static_cast<engine::AudioClip*>(x);
+    if (std::find(files.begin(), files.end(), clip->path) == files.end()) continue;
+    clip->backend_id = audio_->load(clip->path);
+    session_->world().for_each<engine::AudioSource>([&](engine::AudioSource& s) {
+      if (s.isPlaying() && s.playing_clip() == clip) audio_->play(s, *clip, false, s.volume);
+    });
+  }
+}
+
+void WindowApp::persist_saves() {
+  if (!save_watch_) return;
+  save_watch_->persist_if_changed();
+  std::string why = engine::web::take_persist_error();
+  if (!why.empty() && session_->host().store) {
+    session_->host().log.error("The save could not be kept in the browser: " + why);
+    session_->host().store->set_warning(
+        "This browser does not keep your progress (its storage is full or turned off): what you "
+        "do now is lost when the page closes.");
   }
 }
 
@@ -539,6 +639,9 @@ int WindowApp::run() {
   }
   // Smooth edges on a graphics card; a renderer in software pays for them in time and memory.
   int samples = win_.software_gl() ? 0 : 4;
+#ifdef __EMSCRIPTEN__
+  samples = 0;  // the page's own context smooths the edges
+#endif
   if (const char* env = std::getenv("MENAGERIE_MSAA"); env && *env) samples = std::atoi(env);
   renderer_.set_samples(samples);
   std::string warning;
@@ -583,6 +686,20 @@ int WindowApp::run() {
   }
   if (frames <= 0 && args_.screenshot.empty()) {
     drawn_ = 0;
+#ifdef __EMSCRIPTEN__
+    // The page keeps the save folder in its persistent storage; a hidden page may be discarded
+    // without another frame, so it saves as it goes.
+    if (!opts_.store_path.empty() && opts_.store_path != ":memory:")
+      save_watch_ = std::make_unique<engine::web::SaveFolderWatch>(
+          std::filesystem::path(opts_.store_path).parent_path().string());
+    expose_query(this, reinterpret_cast<void*>(&query_for_page));
+    win_.on_page_visibility([this](bool hidden) {
+      if (focused_ == !hidden) return;
+      focused_ = !hidden;
+      session_->focus(focused_);
+      persist_saves();
+    });
+#endif
     run_paced();
   }
   if (const std::string* why = session_->data_failure()) {
@@ -599,11 +716,23 @@ int WindowApp::run() {
   return status;
 }
 
+#ifdef __EMSCRIPTEN__
+char* query_for_page(WindowApp* app, const char* expr) {
+  return strdup(app->query(expr).c_str());
+}
+#endif
+
 }  // namespace
 
 int run_window_app(SessionOptions opts, const WindowArgs& args) {
+#ifdef __EMSCRIPTEN__
+  // The page's loop outlives this call: the game stays alive with it.
+  auto* app = new WindowApp(std::move(opts), args);
+  return app->run();
+#else
   WindowApp app(std::move(opts), args);
   return app.run();
+#endif
 }
 
 }  // namespace app

@@ -9,7 +9,9 @@ namespace {
 
 unsigned compile(unsigned kind, const char* src, std::string& why) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
+  const std::string text = shader_source(src);
+  const char* text_ptr = text.c_str();
+  glShaderSource(s, 1, &text_ptr, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

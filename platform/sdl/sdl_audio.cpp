@@ -32,6 +32,9 @@ namespace {
 // Whether any sound output could exist; asking the audio libraries without one only fills the
 // terminal with their complaints.
 bool output_possible() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's audio context
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) return true;

@@ -367,7 +367,7 @@ bool WidgetPainter::init(const std::string& data_dir, std::string& why, std::str
     warning = "menagerie: font DejaVuSans.ttf not found (looked in " + looked +
               "); using the built-in font. Install fonts-dejavu-core for crisp text.";
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kContextGlslVersion)) {
     why = "the widget renderer could not start on this OpenGL";
     ImGui::DestroyContext();
     return false;

@@ -3,6 +3,11 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -66,9 +71,17 @@ bool WindowHost::open(const WindowConfig& cfg, std::string& why) {
   }
   const Uint32 flags =
       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   impl_->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -116,8 +129,39 @@ void WindowHost::swap() {
 }
 
 void WindowHost::wait(double seconds) {
+#ifdef __EMSCRIPTEN__
+  (void)seconds;
+#else
   const int ms = static_cast<int>(std::clamp(seconds * 1000, 0.0, 1000.0));
   if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+#endif
+}
+
+void WindowHost::run_loop(std::function<bool()> step) {
+#ifdef __EMSCRIPTEN__
+  loop_step_ = std::move(step);
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* host = static_cast<WindowHost*>(self);
+        if (!host->loop_step_()) emscripten_cancel_main_loop();
+      },
+      this, 0, true);
+#else
+  while (step()) {
+  }
+#endif
+}
+
+void WindowHost::on_page_visibility(std::function<void(bool hidden)> changed) {
+  visibility_changed_ = std::move(changed);
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        auto* host = static_cast<WindowHost*>(self);
+        if (host->visibility_changed_) host->visibility_changed_(e->hidden != 0);
+        return false;
+      });
+#endif
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,8 +51,15 @@ class WindowHost {
   // Drains pending events into `input` (whose per-frame state it resets first).
   FrameEvents poll(Input& input);
   void swap();
-  // Sleeps until an event arrives or `seconds` pass.
+  // Sleeps until an event arrives or `seconds` pass (in a browser: returns at once, the page's
+  // own loop paces the frames).
   void wait(double seconds);
+  // Calls `step` until it returns false: in a loop here, or in a browser once per display frame
+  // from the page's loop, in which case run_loop never returns.
+  void run_loop(std::function<bool()> step);
+  // `changed(hidden)` runs as the page is hidden or shown again, within the browser's event, so
+  // what it saves is stored before a hidden page may be discarded. Only a browser calls it.
+  void on_page_visibility(std::function<void(bool hidden)> changed);
   // The window is on the screen: not hidden and not minimised.
   bool shown() const { return shown_; }
 
@@ -94,6 +102,8 @@ class WindowHost {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::function<bool()> loop_step_;
+  std::function<void(bool)> visibility_changed_;
   Vec2 pointer_pos_;
   bool pointer_down_ = false;
   bool pointer_present_ = true;

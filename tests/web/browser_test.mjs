@@ -1,0 +1,224 @@
+// The web version in a phone-emulated headless browser: buy, collect, reload, saves kept; the
+// zoo on screen; a broken save set aside; no storage said on screen; figures printed.
+//   node tests/web/browser_test.mjs PAGE_DIR [SCREENSHOT.png]
+// Needs puppeteer-core where scripts/setup_web.sh puts it ($MENAGERIE_WEB_NODE) and Chromium at
+// $CHROMIUM (default /usr/bin/chromium).
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import {createRequire} from "node:module";
+
+const nodeDir = process.env.MENAGERIE_WEB_NODE ||
+    path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), ".cache"), "menagerie-web/node");
+const puppeteer = createRequire(path.join(nodeDir, "node_modules/"))("puppeteer-core");
+
+const pageDir = path.resolve(process.argv[2] || "build-web/web");
+const shotPath = process.argv[3] || "";
+const SAVE_DIR = "/home/web_user/.local/share/menagerie";
+const TIGER = "TIGER:BusinessModule";
+const failures = [];
+
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// A static server for the page, with the types a browser insists on.
+const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+               ".json": "application/json", ".webmanifest": "application/manifest+json",
+               ".png": "image/png", ".wav": "audio/wav", ".data": "application/octet-stream"};
+const server = http.createServer((req, res) => {
+  const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+  const file = path.join(pageDir, rel);
+  if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream",
+                      "Cache-Control": "no-store"});
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: "new",
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+         "--autoplay-policy=user-gesture-required"],
+});
+
+async function phonePage(context, {noStorage = false} = {}) {
+  const page = await context.newPage();
+  await page.setUserAgent("Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 " +
+                          "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36");
+  await page.setViewport({width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true,
+                          hasTouch: true});
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(m.text()));
+  page.on("pageerror", (e) => page.logs.push("page error: " + e.message));
+  if (noStorage) {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", {get() { throw new Error("storage is off"); }});
+    });
+  }
+  return page;
+}
+
+async function firstFrame(page) {
+  try {
+    await page.waitForFunction(() => window.Module && Module.menagerieFirstFrame, {timeout: 60000});
+  } catch (e) {
+    throw new Error("no frame was drawn; the page said:\n  " + page.logs.join("\n  "));
+  }
+  return page.evaluate(() => Module.menagerieFirstFrame);
+}
+
+async function open(page) {
+  await page.goto(url, {waitUntil: "load"});
+  return firstFrame(page);
+}
+
+const query = (page, expr) => page.evaluate((e) => Module.menagerieQuery(e), expr);
+
+// Waits until the expression names a widget on screen, and taps its middle as a finger.
+async function tap(page, expr) {
+  let text = "";
+  for (let i = 0; i < 200; ++i) {
+    text = await query(page, expr);
+    if (text.startsWith("rect ")) break;
+    await new Promise((ok) => setTimeout(ok, 50));
+  }
+  if (!text.startsWith("rect ")) throw new Error(`${expr}: ${text}`);
+  const [x, y, w, h] = text.slice(5).split(" ").map(Number);
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.clientWidth);
+  await page.touchscreen.tap((x + w / 2) / ratio, (y + h / 2) / ratio);
+}
+
+async function waitFor(page, expr, test, ms = 20000) {
+  let v = "";
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    v = await query(page, expr);
+    if (test(v)) return v;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  return v;
+}
+
+const cash = async (page) => Number(await query(page, "GameManager.Currency[0].Amount"));
+
+// Distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), quantised to 4 bits a channel.
+function colourCount(png) {
+  let pos = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (pos < png.length) {
+    const len = png.readUInt32BE(pos), kind = png.toString("latin1", pos + 4, pos + 8);
+    const body = png.subarray(pos + 8, pos + 8 + len);
+    if (kind === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (kind === "IDAT") idat.push(body);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels, seen = new Set();
+  let prev = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+      row[i] = (line[i] + pred) & 255;
+    }
+    for (let i = 0; i < stride; i += channels)
+      seen.add(((row[i] >> 4) << 8) | ((row[i + 1] >> 4) << 4) | (row[i + 2] >> 4));
+    [prev, row] = [row, prev];
+  }
+  return seen.size;
+}
+
+const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[s.length >> 1] : NaN; };
+
+try {
+  // Play: buy the tiger, wait for its cycle, collect by hand.
+  const context = await browser.createBrowserContext();
+  const page = await phonePage(context);
+  const firstFrame = await open(page);
+  await waitFor(page, `${TIGER}.PurchaseButton`, (v) => v.startsWith("rect "));
+  const start = await cash(page);
+  await tap(page, `${TIGER}.PurchaseButton`);
+  check(await waitFor(page, `${TIGER}.OwnedTotal`, (v) => v === "1") === "1", "a tap buys the tiger");
+  const bought = await cash(page);
+  check(bought < start, `the purchase is paid (${start} -> ${bought})`);
+  await waitFor(page, `${TIGER}.CollectButton`, (v) => v.startsWith("rect "), 30000);
+  await tap(page, `${TIGER}.CollectButton`);
+  const collected = Number(await waitFor(page, "GameManager.Currency[0].Amount", (v) => Number(v) > bought));
+  check(collected > bought, `a tap collects the cycle's cash (${bought} -> ${collected})`);
+
+  // Figures: the page loop's frame times while the zoo runs on the emulated phone.
+  await page.evaluate(() => Module.menagerieFrameTimes.splice(0));
+  await new Promise((ok) => setTimeout(ok, 3000));
+  const frames = await page.evaluate(() => Module.menagerieFrameTimes.slice());
+  const shot = await page.screenshot({type: "png"});
+  if (shotPath) fs.writeFileSync(shotPath, shot);
+  const colours = colourCount(shot);
+  check(colours >= 200, `the screenshot shows the zoo (${colours} colours)`);
+
+  // A reload continues the game from the browser's storage.
+  await page.reload({waitUntil: "load"});
+  await firstFrame(page);
+  const owned = await waitFor(page, `${TIGER}.OwnedTotal`, (v) => v === "1");
+  check(owned === "1", "after a reload the tiger is still owned");
+  const after = await cash(page);
+  check(after >= collected, `after a reload the cash is kept (${collected} -> ${after})`);
+
+  // A save that is not a store is set aside and the game starts afresh.
+  await page.evaluate((dir) => new Promise((ok) => {
+    FS.writeFile(dir + "/save.db", "this is not a save file, but it is long enough to be read");
+    try { FS.unlink(dir + "/save.db-wal"); } catch (e) { /* none */ }
+    FS.syncfs(false, ok);
+  }), SAVE_DIR);
+  page.logs.length = 0;
+  await page.reload({waitUntil: "load"});
+  await firstFrame(page);
+  const aside = await page.evaluate((dir) => FS.readdir(dir).filter((n) => n.includes(".corrupt-")), SAVE_DIR);
+  check(aside.length === 1, `a broken save is set aside (${aside.join(", ")})`);
+  check(page.logs.some((l) => l.includes("is not a valid save")), "the broken save is reported");
+  check(await waitFor(page, `${TIGER}.OwnedTotal`, (v) => v === "0") === "0", "the game starts afresh");
+  await context.close();
+
+  // Without storage the game says so and plays on.
+  const bare = await browser.createBrowserContext();
+  const off = await phonePage(bare, {noStorage: true});
+  await open(off);
+  await waitFor(off, `${TIGER}.PurchaseButton`, (v) => v.startsWith("rect "));
+  await tap(off, `${TIGER}.PurchaseButton`);
+  check(await waitFor(off, `${TIGER}.OwnedTotal`, (v) => v === "1") === "1", "without storage the game plays");
+  check(off.logs.some((l) => l.includes("Progress is kept in memory only")), "without storage it says why");
+  const banner = await query(off, "SaveWarning");
+  check(!banner.startsWith("error"), `the warning is on screen (${banner})`);
+  check(!off.logs.some((l) => l.startsWith("page error")), "no page errors");
+  await bare.close();
+
+  const sizes = ["menagerie.wasm", "menagerie.data", "menagerie.js"].map(
+      (f) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length);
+  console.log(`figures: first frame ${firstFrame.toFixed(0)} ms after navigation; ` +
+              `frame median ${median(frames).toFixed(2)} ms over ${frames.length} frames; ` +
+              `gzipped wasm ${(sizes[0] / 1e6).toFixed(2)} MB + data ${(sizes[1] / 1e6).toFixed(2)} MB` +
+              ` + js ${(sizes[2] / 1e6).toFixed(2)} MB`);
+} catch (e) {
+  check(false, "the run: " + (e && e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log("browser test passed");
