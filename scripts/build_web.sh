@@ -2,7 +2,7 @@
 # Builds the web version: the libraries from Debian source packages into a cache outside the
 # clone (once per set of versions), then the game into build-web/ and the page into build-web/web/.
 #   bash scripts/build_web.sh            the game and the page
-#   bash scripts/build_web.sh --tests    also the unit tests as wasm for Node (build-web/menagerie_tests.js)
+#   bash scripts/build_web.sh --tests    the unit tests as wasm for Node (build-web/cmake/menagerie_tests.js)
 #   bash scripts/build_web.sh --deps     only the cached libraries
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -112,11 +112,11 @@ fi
 [ "$mode" = "--deps" ] && exit 0
 
 out=$root/build-web
-cmake_args=(-DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WEB_PREFIX="$prefix")
+cmake_args=(-DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WEB_PREFIX="$prefix" -DMENAGERIE_WEB_DATA="$out/data")
 if [ "$mode" = "--tests" ]; then
   echo "build_web: the unit tests for Node"
-  emcmake cmake -S "$root/web" -B "$out/tests" "${cmake_args[@]}" -DMENAGERIE_WEB_TESTS=ON >/dev/null
-  cmake --build "$out/tests" -j"$jobs"
+  emcmake cmake -S "$root/web" -B "$out/cmake" "${cmake_args[@]}" >/dev/null
+  cmake --build "$out/cmake" -j"$jobs" --target menagerie_tests
   exit 0
 fi
 
@@ -139,12 +139,11 @@ for f in "$out"/data/sounds/*.wav; do
   names+=("\"$name\"")
 done
 (IFS=,; echo "[${names[*]}]") >"$out/music/list.json"
-cmake_args+=(-DMENAGERIE_WEB_DATA="$out/data")
-emcmake cmake -S "$root/web" -B "$out/game" "${cmake_args[@]}" >/dev/null
-cmake --build "$out/game" -j"$jobs"
+emcmake cmake -S "$root/web" -B "$out/cmake" "${cmake_args[@]}" >/dev/null
+cmake --build "$out/cmake" -j"$jobs" --target menagerie
 rm -rf "$out/web"
 mkdir -p "$out/web"
-cp "$out"/game/menagerie.{js,wasm,data} "$out/web/"
+cp "$out"/cmake/menagerie.{js,wasm,data} "$out/web/"
 cp "$root"/web/{index.html,shell.js,service-worker.js,manifest.webmanifest,icon-192.png,icon-512.png} \
   "$out/web/"
 cp -r "$out/music" "$out/web/music"

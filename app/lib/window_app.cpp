@@ -86,9 +86,11 @@ class WindowApp {
  public:
   WindowApp(SessionOptions opts, const WindowArgs& args) : args_(args), opts_(std::move(opts)) {}
   int run();
+#ifdef __EMSCRIPTEN__
   // For the page's own tests: what a scenario expression names, as "rect X Y W H" (drawable
   // pixels) for a widget on screen, its value's text otherwise, or "error: WHY".
   std::string query(const std::string& expr);
+#endif
 
  private:
   void ensure_audio();
@@ -398,6 +400,7 @@ bool WindowApp::paced_step() {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
 std::string WindowApp::query(const std::string& expr) {
   if (!page_queries_) page_queries_ = std::make_unique<Scenario>(*session_, std::cout);
   layout_.update(session_->world(), session_->host().screen);
@@ -420,6 +423,7 @@ std::string WindowApp::query(const std::string& expr) {
   }
   return engine::to_display(v);
 }
+#endif
 
 void WindowApp::reload_replaced_sounds() {
   const std::vector<std::string> files = engine::web::take_replaced_files();
