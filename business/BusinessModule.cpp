@@ -417,9 +417,7 @@ void BusinessModule::on_frame() {
                  : payoutRecord_.find(*gm, p.Collect_Currency) != nullptr;
   }
   const void* culture = CurrentCulture();
-  const PayoutState payout = IsAutoCollecting ? PayoutState::Auto
-                             : IsInTurn       ? PayoutState::Working
-                                              : PayoutState::Ready;
+  const PayoutState payout = CurrentPayoutState();
   const uint32_t state =
       static_cast<uint32_t>(payout) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0);
   if (!LabelsCurrent(world(), state, culture) || labelsSeen_.count != count ||
@@ -431,6 +429,12 @@ void BusinessModule::on_frame() {
     labelsSeen_.priceValue = price;
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures);
+}
+
+BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
+  if (!IsOwned) return PayoutState::Preview;
+  if (IsAutoCollecting) return PayoutState::Auto;
+  return IsInTurn ? PayoutState::Working : PayoutState::Ready;
 }
 
 bool BusinessModule::LabelsCurrent(const engine::World& w, uint32_t state,
@@ -473,8 +477,12 @@ void BusinessModule::RefreshCounters(const void* culture, const BusinessFigures&
   }
   if (engine::Text* level = TotalBusinessOwnedText.get()) {
     if (!levelMark_.current(level, culture) || levelShown_ != OwnedTotal) {
-      label_.assign("LEVEL ");
-      engine::Culture::current().append(label_, OwnedTotal, "N0");
+      if (OwnedTotal > 0) {
+        label_.assign("LEVEL ");
+        engine::Culture::current().append(label_, OwnedTotal, "N0");
+      } else {
+        label_.assign(p.ForSaleText);
+      }
       level->set_text(label_);
       levelMark_.set(level, culture);
       levelShown_ = OwnedTotal;
@@ -534,11 +542,19 @@ void BusinessModule::RefreshLabels(const void* culture, double price, int32_t co
     }
   }
   if (engine::Text* label = CollectText.get(); label && paid) {
-    const PayoutState state = IsAutoCollecting ? PayoutState::Auto
-                              : IsInTurn       ? PayoutState::Working
-                                               : PayoutState::Ready;
+    const PayoutState state = CurrentPayoutState();
+    double seconds = 0;
+    if (state == PayoutState::Preview) {
+      // What the first purchase brings: a level-1 business's payout and cycle.
+      BusinessStanding first = economy_.standing();
+      first.owned = 1;
+      first.isOwned = true;
+      const BusinessFigures bought = BusinessFigures::Of(p, first);
+      payout = bought.payout;
+      if (bought.turnRate > 0) seconds = std::round(10.0 / bought.turnRate) / 10;
+    }
     if (!payoutMark_.current(label, culture) || payoutState_ != state ||
-        !Same(payoutShown_, payout)) {
+        !Same(payoutShown_, payout) || previewSeconds_ != seconds) {
       switch (state) {
         case PayoutState::Auto:
           label_.assign(p.AutoCollectText);
@@ -549,13 +565,22 @@ void BusinessModule::RefreshLabels(const void* culture, double price, int32_t co
         case PayoutState::Ready:
           label_.assign(p.CollectText).append("\n");
           break;
+        case PayoutState::Preview:
+          label_.assign(p.PreviewText).append("\n");
+          break;
       }
       if (NumberFormat::FormatEveryThirdPower(notation, payout, "N0", "N3", number_))
         label_.append(number_);
+      if (state == PayoutState::Preview && seconds > 0) {
+        label_.append(" / ");
+        engine::Culture::current().append(label_, seconds, "G7");
+        label_.append("s");
+      }
       label->set_text(label_);
       payoutMark_.set(label, culture);
       payoutState_ = state;
       payoutShown_ = payout;
+      previewSeconds_ = seconds;
     }
   }
 }

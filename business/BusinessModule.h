@@ -187,7 +187,8 @@ class BusinessModule : public GameModule {
 
   // What each label shows, so that it is formatted again only when that changes. A label set by
   // anyone else (its revision moved on) or a different label is formatted again too.
-  enum class PayoutState : uint8_t { Auto, Working, Ready };
+  enum class PayoutState : uint8_t { Auto, Working, Ready, Preview };
+  PayoutState CurrentPayoutState() const;
   struct LabelMark {
     const engine::Text* label = nullptr;
     uint64_t revision = 0;
@@ -207,6 +208,7 @@ class BusinessModule : public GameModule {
   bool priceOwned_ = false;
   double priceShown_ = 0;
   PayoutState payoutState_ = PayoutState::Ready;
+  double previewSeconds_ = 0;  // the cycle shown while not owned
   double payoutShown_ = 0;
   int32_t levelShown_ = 0;
   float speedShown_ = 0, collectShown_ = 0;

@@ -156,6 +156,8 @@ const engine::TypeInfo& BusinessProfile::static_type() {
           .field("CollectText", &P::CollectText)
           .field("InProgressText", &P::InProgressText)
           .field("AutoCollectText", &P::AutoCollectText)
+          .field("PreviewText", &P::PreviewText)
+          .field("ForSaleText", &P::ForSaleText)
           .field("SpeedMText", &P::SpeedMText)
           .field("CollectMText", &P::CollectMText)
           .field("useStats", &P::useStats)

@@ -74,6 +74,10 @@ class BusinessProfile : public OwnedProfile {
   std::string CollectText = "COLLECT ";
   std::string InProgressText = "WORKING... ";
   std::string AutoCollectText = "AUTO COLLECTING! ";
+  // While not owned: what the first purchase earns (then the payout and the cycle's seconds), and
+  // the level label.
+  std::string PreviewText = "EARNS ";
+  std::string ForSaleText = "FOR SALE";
   std::string SpeedMText = "Speed Multi: x";
   std::string CollectMText = "Collect Multi: x";
   bool useStats = true;

@@ -6,7 +6,9 @@
 #include "core/Currency.h"
 #include "core/GameManager.h"
 #include "platform/culture.h"
+#include "platform/host.h"
 #include "platform/object.h"
+#include "platform/store.h"
 #include "upgrades/UpgradeModule.h"
 
 namespace Morvik {
@@ -21,6 +23,15 @@ void AppendInt(std::string& out, int32_t v) {
 
 void SetShown(engine::Object* o, bool shown) {
   if (o && o->activeSelf() != shown) o->SetActive(shown);
+}
+
+// A whole number the card's start will load, read without loading it; `fallback` when there is
+// none or it is not one a save writes.
+int32_t Peek(const engine::KeyValueStore* store, const std::string& key, int32_t fallback,
+             int32_t lo, int32_t hi) {
+  if (!store || store->type_of(key) != engine::StoreType::Int) return fallback;
+  const int32_t v = store->get_int(key);
+  return v >= lo && v <= hi ? v : fallback;
 }
 
 }  // namespace
@@ -69,6 +80,37 @@ void UpgradeModule::LockPurchaseButton() {
   if (button->interactable) button->interactable = false;
   if (engine::Text* text = UpgradePurchaseButtonText.get(); text && Upgrade_Profile)
     text->set_text(Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
+}
+
+void UpgradeModule::ShowWaiting() {
+  // A card that never loads never starts either, and keeps what was authored.
+  const Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p || !p->useSaveLoad) return;
+  const engine::KeyValueStore* store = host().store.get();
+  const bool owned = Peek(store, p->IsOwned_SaveName, IsOwned ? 1 : 0, 0, 1) != 0;
+  Speed_Multiplier = p->Speed_Multiplier;
+  Collect_Multiplier = p->Collect_Multiplier;
+  FillLabels();
+  if (engine::Button* button = UpgradePurchaseButton.get()) {
+    if (button->interactable) button->interactable = false;
+    if (engine::Text* text = UpgradePurchaseButtonText.get())
+      text->set_text(owned && !p->Can_PurchaseAgain ? p->PurchaseButton_Owned_Phrase
+                                                    : p->PurchaseButton_Waiting_Phrase);
+  }
+  if (!p->Can_LevelUp_Upgrade) {
+    SetLevelControlsShown(false);
+    return;
+  }
+  SetLevelControlsShown(true);
+  if (engine::Text* label = UpgradeLevelText.get()) {
+    std::string level;
+    AppendInt(level,
+              Peek(store, p->Level_SaveName, p->Level_Current, 1, std::max(1, p->Level_Max)));
+    label->set_text(level);
+  }
+  if (GameManager* gm = gameManager())
+    if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
+      RefreshLevelTexts(*rec, false);
 }
 
 void UpgradeModule::OfferPurchase(bool owned) {
@@ -123,7 +165,7 @@ void UpgradeModule::SetLevelControlsShown(bool shown) {
   SetShown(UpgradeLevelImage.get(), shown);
 }
 
-void UpgradeModule::RefreshLevelTexts(const GameCurrency& record) {
+void UpgradeModule::RefreshLevelTexts(const GameCurrency& record, bool offered) {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (engine::Text* label = UpgradeUpgradeButtonText.get()) {
     const engine::Culture& culture = engine::Culture::current();
@@ -138,8 +180,8 @@ void UpgradeModule::RefreshLevelTexts(const GameCurrency& record) {
     label->set_text(costText_);
   }
   if (engine::Button* b = UpgradeUpgradeButton.get()) {
-    const bool affordable = record.Amount >= static_cast<double>(p->Upgrade_Cost);
-    if (b->interactable != affordable) b->interactable = affordable;
+    const bool on = offered && record.Amount >= static_cast<double>(p->Upgrade_Cost);
+    if (b->interactable != on) b->interactable = on;
   }
 }
 
@@ -175,8 +217,16 @@ void UpgradeModule::Update_LevelUp() {
     }
     if (GameManager* gm = gameManager())
       if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
-        RefreshLevelTexts(*rec);
+        RefreshLevelTexts(*rec, true);
     return;
+  }
+  // Not bought yet: the price of a level payment shows on its button, which stays off.
+  if (!IsOwned) {
+    if (GameManager* gm = gameManager())
+      if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency)) {
+        RefreshLevelTexts(*rec, false);
+        return;
+      }
   }
   if (IsOwned && p->Level_Current > p->Level_Max) return;
   if (IsOwned && p->Level_Current == p->Level_Max) {

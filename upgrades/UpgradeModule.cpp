@@ -66,9 +66,11 @@ void UpgradeModule::on_start() {
 }
 
 engine::Routine UpgradeModule::DelayedStart() {
-  for (;;) {
+  for (bool shown = false;;) {
     GameManager* gm = gameManager();
     if (gm && gm->hasLoadedAllBusinesses) break;
+    if (!shown) ShowWaiting();
+    shown = true;
     co_await engine::next_frame();
   }
   Init();
@@ -120,6 +122,16 @@ void UpgradeModule::UnSubscribe() {
 void UpgradeModule::SetupUI() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p) return;
+  FillLabels();
+  if (p->Is_BusinessUpgrade && !p->Business_Profile)
+    host().log.error("Your Manager located on " + object().name() +
+                     " is setup as a Business Manager, but the 'Manager's Business' is missing! "
+                     "You need to select the Business this Manager is linked to!");
+}
+
+void UpgradeModule::FillLabels() {
+  Profile::UpgradeProfile* p = Upgrade_Profile;
+  if (!p) return;
   const engine::Culture& culture = engine::Culture::current();
   std::string text;
   if (UpgradeCostText) {
@@ -163,10 +175,6 @@ void UpgradeModule::SetupUI() {
   if (BusinessIconRoot)
     BusinessIconRoot->sprite =
         p->Is_BusinessUpgrade && !p->Icon_Business.empty() ? p->Icon_Business : p->Icon;
-  if (p->Is_BusinessUpgrade && !p->Business_Profile)
-    host().log.error("Your Manager located on " + object().name() +
-                     " is setup as a Business Manager, but the 'Manager's Business' is missing! "
-                     "You need to select the Business this Manager is linked to!");
 }
 
 bool UpgradeModule::IsBusinessUpgrade() const {

@@ -146,6 +146,9 @@ class UpgradeModule : public BusinessUpgrade {
   // The business upgrade's business is set and owned.
   bool BusinessOwned() const;
   void LockPurchaseButton();
+  // Before the card starts: what it sells, its level, and a purchase button that says it waits.
+  void ShowWaiting();
+  void FillLabels();
   void SetPurchaseButton(bool on, bool owned);
   void SetLockedImage(bool on);
   // Offers the card for sale: its button as the currency affords the price, and no lock.
@@ -165,7 +168,8 @@ class UpgradeModule : public BusinessUpgrade {
   void SetLevelControlsShown(bool shown);
   // Writes or deletes the four keys as the keep flags say; a cleared level state starts anew.
   void KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress);
-  void RefreshLevelTexts(const GameCurrency& record);
+  // The level payment's price on its button, which is offered only when `offered` and affordable.
+  void RefreshLevelTexts(const GameCurrency& record, bool offered);
 
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;

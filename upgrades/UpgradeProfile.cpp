@@ -43,6 +43,7 @@ const engine::TypeInfo& UpgradeProfile::static_type() {
           .field("PurchaseButton_Owned_Phrase", &P::PurchaseButton_Owned_Phrase)
           .field("PurchaseButton_Business_NotOwned_Phrase",
                  &P::PurchaseButton_Business_NotOwned_Phrase)
+          .field("PurchaseButton_Waiting_Phrase", &P::PurchaseButton_Waiting_Phrase)
           .field("Bonus_Phrase", &P::Bonus_Phrase)
           .field("Bonus2_Phrase", &P::Bonus2_Phrase)
           .field("UpgradedCost_Phrase", &P::UpgradedCost_Phrase)

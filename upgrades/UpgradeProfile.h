@@ -57,6 +57,8 @@ class UpgradeProfile : public engine::Asset {
   std::string PurchaseButton_Purchase_Phrase = "BUY BOOST!";
   std::string PurchaseButton_Owned_Phrase = "BUY BOOST!";
   std::string PurchaseButton_Business_NotOwned_Phrase = "REQUIRES OWNED BUSINESS!";
+  // On the purchase button while the upgrades wait for the zoo's first business.
+  std::string PurchaseButton_Waiting_Phrase = "NEEDS A\nBUSINESS";
   std::string Bonus_Phrase = "SPEED BONUS / COLLECT BONUS";
   std::string Bonus2_Phrase = "SPEED BONUS / COLLECT BONUS: x";
   std::string UpgradedCost_Phrase = "UPGRADE! ";

@@ -253,8 +253,14 @@ TEST_F(BusinessTest, LabelsShowPricePayoutLevelAndMultipliers) {
   Card c = Make(10);
   f.start();
   EXPECT_EQ(c.price->text, "BUY 3");
-  EXPECT_EQ(c.level->text, "LEVEL 0");
-  EXPECT_EQ(c.payout->text, "COLLECT \n2");
+  // Not owned yet: what the first purchase earns, a cycle that follows the speed.
+  EXPECT_EQ(c.level->text, "FOR SALE");
+  EXPECT_EQ(c.payout->text, "EARNS \n2 / 2s");
+  f.gm->GlobalSpeedM = 2.5f;
+  f.frames(1);
+  EXPECT_EQ(c.payout->text, "EARNS \n2 / 0.8s");
+  f.gm->GlobalSpeedM = 1;
+  f.frames(1);
   EXPECT_EQ(c.speed->text, "Speed Multi: x1.00");
   EXPECT_EQ(c.multi->text, "Collect Multi: x1.00");
   EXPECT_TRUE(c.buy->interactable);
