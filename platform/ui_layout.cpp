@@ -29,12 +29,17 @@ struct Scan {
   Widget* first = nullptr;
   Canvas* canvas = nullptr;
   PanelGroup* group = nullptr;
+  FormLayout* forms = nullptr;
 };
 
 Scan scan(const Object& o) {
   Scan s;
   for (auto& c : o.components()) {
     if (!c->alive()) continue;
+    if (auto* f = as<FormLayout>(c.get())) {
+      if (f->enabled()) s.forms = f;
+      continue;
+    }
     auto* w = as<Widget>(c.get());
     if (!w) continue;
     if (!s.first) s.first = w;
@@ -61,7 +66,13 @@ struct Root {
   float scale;
   bool card;
   float depth;
+  ScreenForm form;
 };
+
+// Moves the object's first widget to its place for `form`; false when it is hidden there.
+bool place(const Scan& s, ScreenForm form) {
+  return !s.forms || !s.first || s.forms->apply(*s.first, form);
+}
 
 bool takes_pointer(const UiDrawItem& it) {
   const Widget* w = it.widget;
@@ -73,6 +84,22 @@ bool takes_pointer(const UiDrawItem& it) {
 
 }  // namespace
 
+ScreenForm UiLayout::form_of(const Screen& screen) {
+  const float dpi = screen.dpi_scale > 0 ? screen.dpi_scale : 1;
+  const int w = std::max(screen.width, 1), h = std::max(screen.height, 1);
+  if (static_cast<float>(std::min(w, h)) / dpi >= kPhoneSide) return ScreenForm::Desktop;
+  return h > w ? ScreenForm::Portrait : ScreenForm::Landscape;
+}
+
+float UiLayout::base_scale(const Screen& screen) {
+  const float W = static_cast<float>(std::max(screen.width, 1));
+  const float H = static_cast<float>(std::max(screen.height, 1));
+  float s = form_of(screen) == ScreenForm::Desktop
+                ? std::min(W / kReferenceWidth, H / kReferenceHeight)
+                : std::min(W, H) / kPhoneReference;
+  return s > 0 ? s : 1;
+}
+
 void UiLayout::update(World& world, const Screen& screen) {
   items_.clear();
   world_ = &world;
@@ -80,8 +107,8 @@ void UiLayout::update(World& world, const Screen& screen) {
   const float H = static_cast<float>(std::max(screen.height, 1));
   width_ = W;
   height_ = H;
-  scale_ = std::min(W / kReferenceWidth, H / kReferenceHeight);
-  if (!(scale_ > 0)) scale_ = 1;
+  form_ = form_of(screen);
+  scale_ = base_scale(screen);
   const float base = scale_;
   const float ui = std::clamp(world.host().display.uiScale, 0.5f, 2.f);
   scale_ *= ui;
@@ -105,9 +132,9 @@ void UiLayout::update(World& world, const Screen& screen) {
       float s = scale_;
       if (canvas->fitSize.x > 0 && canvas->fitSize.y > 0) {
         const float fit = std::min(0.96f * W / canvas->fitSize.x, 0.96f * H / canvas->fitSize.y);
-        s = std::min(std::max(base, std::min(fit, 1.f)) * ui, std::max(fit, base));
+        s = std::min(std::max(base, std::min(fit, 1.f)) * ui, fit);
       }
-      roots.push_back({canvas, {0, 0, W, H}, s, false, 0});
+      roots.push_back({canvas, {0, 0, W, H}, s, false, 0, form_});
       continue;
     }
     const Camera* by = canvas->worldCamera ? canvas->worldCamera.get() : cam;
@@ -121,11 +148,22 @@ void UiLayout::update(World& world, const Screen& screen) {
     float s = canvas->followScale * scale_;
     if (canvas->rect.w > 0)
       s = std::max(s, std::min(canvas->followScale * ui, 0.5f * W / canvas->rect.w));
+    // Zoomed far out, a card turns into its badge: its full width would span too much world.
+    ScreenForm form = ScreenForm::Desktop;
+    if (canvas->compactSpan > 0) {
+      const Scan sc = scan(canvas->object());
+      const float full = sc.forms ? sc.forms->authored(*canvas).w : canvas->rect.w;
+      const Vec3 side = by->WorldToScreenPoint(canvas->follow->world_position() +
+                                               canvas->world_offset + by->right());
+      const float per_unit = std::hypot(side.x - p.x, side.y - p.y);
+      if (per_unit > 0 && full * s > canvas->compactSpan * per_unit) form = ScreenForm::Compact;
+      place(sc, form);
+    }
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
     Rect r{p.x + canvas->rect.x * s - w_px / 2, (H - p.y) + canvas->rect.y * s - h_px / 2, w_px,
            h_px};
     if (r.x > W || r.y > H || r.x + r.w < 0 || r.y + r.h < 0) continue;
-    roots.push_back({canvas, r, s, true, p.z});
+    roots.push_back({canvas, r, s, true, p.z, form});
   }
   std::erase_if(cards_, [](const std::shared_ptr<Life>& l) { return !l->alive; });
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
@@ -155,16 +193,17 @@ void UiLayout::update(World& world, const Screen& screen) {
       items_.push_back({w, alpha, blocked, interactable, r.canvas});
     }
     for (Object* ch : o.children())
-      walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas, hidden);
+      walk(ch, r.px, r.scale, alpha, blocked, interactable, r.canvas, r.form, hidden);
   }
 }
 
 void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-                    bool interactable, const Canvas* canvas, bool hidden) {
+                    bool interactable, const Canvas* canvas, ScreenForm form, bool hidden) {
   if (!o->alive() || !o->activeInHierarchy()) return;
   const Scan sc = scan(*o);
   if (sc.canvas && (sc.canvas->follow || cards_.count(sc.canvas->life())))
     return;  // a root of its own
+  if (!place(sc, form)) return;
   Rect r = parent_px;
   if (Widget* w0 = sc.first) {
     // The object's scale (x) sizes its rectangle about the pivot and everything under it.
@@ -183,7 +222,7 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
   }
   if (!sc.first) {
     for (Object* ch : o->children())
-      walk(ch, r, scale, alpha, blocked, interactable, canvas, hidden);
+      walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden);
     return;
   }
   for (auto& c : o->components()) {
@@ -195,7 +234,8 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
     w->draw_order = static_cast<int>(items_.size());
     items_.push_back({w, alpha, blocked, interactable, canvas});
   }
-  for (Object* ch : o->children()) walk(ch, r, scale, alpha, blocked, interactable, canvas, hidden);
+  for (Object* ch : o->children())
+    walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden);
 }
 
 Widget* UiLayout::hit_test(Vec2 point) const {

@@ -1,17 +1,23 @@
 // Widget layout, hit testing and pointer dispatch for a window backend; no window needed.
 //
 // Every frame the layout walks each root canvas and computes the widgets' screen rectangles:
+// - The window has a form: a phone held upright (Portrait) or sideways (Landscape) when its
+//   shorter side is under kPhoneSide window units, else Desktop.
 // - A screen canvas (no `follow`) covers the whole window. Canvas units map to pixels by
-//   scale = min(width / 1280, height / 720), so a 1280 x 720 reference layout fills a window of
-//   that shape and widgets anchored to an edge stay at that edge on any other shape. The player's
-//   interface scale (Host::display.uiScale) multiplies it. A canvas with a fitSize is shown at
-//   least at the scale that fits that size into 96% of the screen (at most 1), times the
-//   interface scale, but never bigger than the screen holds.
+//   scale = min(width / 1280, height / 720) on a desktop, so a 1280 x 720 reference layout fills
+//   a window of that shape and widgets anchored to an edge stay at that edge on any other shape;
+//   on a phone the shorter side spans kPhoneSide canvas units, so that its widgets keep a size a
+//   thumb can press. The player's interface scale (Host::display.uiScale) multiplies it. A canvas
+//   with a fitSize is shown at least at the scale that fits that size into 96% of the screen (at
+//   most 1), times the interface scale, but never bigger than the screen holds.
+// - A widget whose object has a FormLayout takes its place for the form laid out for: the
+//   window's form on a screen canvas, Compact on a card shown as its badge.
 // - A card canvas (`follow` set) is centred on the followed object's world position (plus
 //   `world_offset`) as the main camera sees it, offset by its rect's x and y and sized by its
 //   rect's width and height, at followScale x the screen scale, but on a small window at least
 //   followScale x the interface scale while the card takes at most half the window's width.
-//   Cards the camera cannot see are not shown.
+//   Cards the camera cannot see are not shown. A card with a compactSpan whose full width on the
+//   screen spans more world units than that is laid out in its Compact form.
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.
@@ -27,6 +33,7 @@
 
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/widgets.h"
 
 namespace engine {
 
@@ -51,6 +58,14 @@ class UiLayout {
  public:
   static constexpr float kReferenceWidth = 1280;
   static constexpr float kReferenceHeight = 720;
+  // A window whose shorter side is under this many window units is a phone's.
+  static constexpr float kPhoneSide = 500;
+  // Canvas units across a phone's shorter side.
+  static constexpr float kPhoneReference = 400;
+
+  // The form of a screen, and its pixels per canvas unit before the interface scale.
+  static ScreenForm form_of(const Screen& screen);
+  static float base_scale(const Screen& screen);
 
   // Lays out every widget of the world for a screen of the given size in pixels.
   void update(World& world, const Screen& screen);
@@ -59,6 +74,7 @@ class UiLayout {
   const std::vector<UiDrawItem>& items() const { return items_; }
   // Pixels per canvas unit of the screen canvas.
   float scale() const { return scale_; }
+  ScreenForm form() const { return form_; }
   float screen_width() const { return width_; }
   float screen_height() const { return height_; }
   // The world last laid out.
@@ -73,11 +89,12 @@ class UiLayout {
   // Widgets under a hidden panel group get their place (so that what opens later is ready to
   // draw) but are not drawn.
   void walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-            bool interactable, const Canvas* canvas, bool hidden = false);
+            bool interactable, const Canvas* canvas, ScreenForm form, bool hidden = false);
 
   std::vector<UiDrawItem> items_;
   std::set<std::shared_ptr<Life>> cards_;  // canvases that have followed an object
   float scale_ = 1;
+  ScreenForm form_ = ScreenForm::Desktop;
   float width_ = 1, height_ = 1;
   const World* world_ = nullptr;
 };

@@ -9,6 +9,8 @@
 ENGINE_ENUM(engine::TextAlign, "TextAlign", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
 ENGINE_ENUM(engine::FillMethod, "FillMethod",
             {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial", 3}});
+ENGINE_ENUM(engine::ScreenForm, "ScreenForm",
+            {{"Desktop", 0}, {"Portrait", 1}, {"Landscape", 2}, {"Compact", 3}});
 
 namespace engine {
 
@@ -57,6 +59,69 @@ void Slider::set_range(float lo, float hi) {
   value_ = v < lo ? lo : (v > hi ? hi : v);
 }
 
+bool FormLayout::apply(Widget& w, ScreenForm form) {
+  if (form == applied_) return !hidden_;
+  auto place_for = [this](ScreenForm f) -> const FormPlace* {
+    for (const FormPlace& p : places)
+      if (p.form == f) return &p;
+    return nullptr;
+  };
+  if (const FormPlace* old = place_for(applied_); old && moved_) {
+    w.rect.x = authored_.x;
+    w.rect.y = authored_.y;
+    if (old->rect.w > 0) w.rect.w = authored_.w;
+    if (old->rect.h > 0) w.rect.h = authored_.h;
+    w.anchor = authoredAnchor_;
+    w.pivot = authoredPivot_;
+  }
+  const FormPlace* now = place_for(form);
+  if (now && !now->hidden) {
+    authored_ = w.rect;
+    authoredAnchor_ = w.anchor;
+    authoredPivot_ = w.pivot;
+    w.rect.x = now->rect.x;
+    w.rect.y = now->rect.y;
+    if (now->rect.w > 0) w.rect.w = now->rect.w;
+    if (now->rect.h > 0) w.rect.h = now->rect.h;
+    w.anchor = now->anchor;
+    w.pivot = now->pivot;
+  }
+  moved_ = now && !now->hidden;
+  hidden_ = now && now->hidden;
+  applied_ = form;
+  return !hidden_;
+}
+
+Rect FormLayout::authored(const Widget& w) const {
+  if (!moved_) return w.rect;
+  Rect r = authored_;
+  for (const FormPlace& p : places)
+    if (p.form == applied_) {
+      if (!(p.rect.w > 0)) r.w = w.rect.w;
+      if (!(p.rect.h > 0)) r.h = w.rect.h;
+    }
+  return r;
+}
+
+const TypeInfo& FormPlace::static_type() {
+  static const TypeInfo t = TypeBuilder<FormPlace>("FormPlace")
+                                .field("form", &FormPlace::form)
+                                .field("rect", &FormPlace::rect)
+                                .field("anchor", &FormPlace::anchor)
+                                .field("pivot", &FormPlace::pivot)
+                                .field("hidden", &FormPlace::hidden)
+                                .build();
+  return t;
+}
+
+const TypeInfo& FormLayout::static_type() {
+  static const TypeInfo t = TypeBuilder<FormLayout>("FormLayout", &Component::static_type())
+                                .field("places", &FormLayout::places)
+                                .method("applied", &FormLayout::applied)
+                                .build();
+  return t;
+}
+
 const TypeInfo& Widget::static_type() {
   static const TypeInfo t = TypeBuilder<Widget>("Widget", &Component::static_type())
                                 .field("rect", &Widget::rect)
@@ -76,6 +141,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("sortOrder", &Canvas::sortOrder)
                                 .field("followScale", &Canvas::followScale)
                                 .field("worldCamera", &Canvas::worldCamera)
+                                .field("compactSpan", &Canvas::compactSpan)
                                 .field("fitSize", &Canvas::fitSize)
                                 .build();
   return t;

@@ -16,6 +16,9 @@ namespace engine {
 class Camera;
 
 enum class TextAlign { Left, Center, Right };
+// The shape of the screen a widget is laid out for: a desktop or tablet window, a phone held
+// upright or sideways, and (for a card floating over the world) a card shrunk to its badge.
+enum class ScreenForm { Desktop, Portrait, Landscape, Compact };
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Widget : public Component {
@@ -50,6 +53,10 @@ class Canvas : public Widget {
   int sortOrder = 0;
   float followScale = 1;    // size of a floating card relative to the screen canvas
   Ref<Camera> worldCamera;  // the camera a floating card is placed by; unset: the main one
+  // A card whose full width on the screen spans more than this many world units (the camera is
+  // zoomed far out) shows its compact form, laid out by the FormLayout places of its widgets.
+  // 0: never.
+  float compactSpan = 0;
   // A screen canvas whose content is this big (canvas units) is shown at least at the scale that
   // fits it into 96% of a narrow screen, up to full size: a phone shows it readably.
   Vec2 fitSize{0, 0};
@@ -173,6 +180,41 @@ class Dropdown : public Selectable {
 
  private:
   int value_ = 0;
+};
+
+// Where a widget goes on one form of screen: its rectangle (a width or height of 0 keeps the
+// authored one), anchor and pivot, or hidden with everything under it.
+struct FormPlace {
+  static const TypeInfo& static_type();
+  ScreenForm form = ScreenForm::Portrait;
+  Rect rect;
+  Vec2 anchor{0, 0};
+  Vec2 pivot{0, 0};
+  bool hidden = false;
+};
+
+// Other places of its object's first widget on other forms of screen. The layout applies the
+// place for the form it lays out for, and puts back the authored place when no place is given
+// for it; what the game sets meanwhile (a size the place keeps) stays.
+class FormLayout : public Component {
+ public:
+  FormLayout() { set_no_frame_hook(); }
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  std::vector<FormPlace> places;
+
+  // Moves `w` to its place for `form`; returns false when it is hidden there.
+  bool apply(Widget& w, ScreenForm form);
+  ScreenForm applied() const { return applied_; }
+  // The rectangle `w` has where no place moves it.
+  Rect authored(const Widget& w) const;
+
+ private:
+  ScreenForm applied_ = ScreenForm::Desktop;
+  Rect authored_;
+  Vec2 authoredAnchor_, authoredPivot_;
+  bool hidden_ = false;
+  bool moved_ = false;  // a place is applied and authored_ holds what it replaced
 };
 
 // A container with an alpha and a flag that blocks input; hidden means alpha 0, not blocking.

@@ -13,13 +13,15 @@ namespace Morvik {
 
 float PanelFit::ZoomFor(float width, int screenWidth, int screenHeight) const {
   const float W = static_cast<float>(std::max(screenWidth, 1));
-  const float H = static_cast<float>(std::max(screenHeight, 1));
-  const float scale =
-      std::min(W / engine::UiLayout::kReferenceWidth, H / engine::UiLayout::kReferenceHeight);
+  engine::Screen screen;
+  screen.width = screenWidth;
+  screen.height = screenHeight;
+  const float scale = engine::UiLayout::base_scale(screen);
   if (!(width > 0) || !(scale > 0)) return 1;
-  // At its natural size the panel is `width` pixels wide; it keeps that size while it fits.
-  const float wanted = std::min(W * ScreenShare, width);
-  return std::clamp(wanted / (width * scale), 1.f, std::max(MaxZoom, 1.f));
+  // At its natural size the panel is `width` pixels wide; it keeps that size while it fits, and
+  // shrinks to the share of the width where the canvas would make it wider than the screen.
+  const float wanted = std::min(W * ScreenShare, std::max(width, width * scale));
+  return std::clamp(wanted / (width * scale), 0.f, std::max(MaxZoom, 1.f));
 }
 
 void PanelFit::on_frame() {
@@ -36,9 +38,7 @@ void PanelFit::on_frame() {
     baseHeight_ = w->rect.h;
   }
   // The screen's height in canvas units, less the panel's top and the room kept below it.
-  const float scale =
-      std::min(static_cast<float>(std::max(width, 1)) / engine::UiLayout::kReferenceWidth,
-               static_cast<float>(std::max(height, 1)) / engine::UiLayout::kReferenceHeight);
+  const float scale = engine::UiLayout::base_scale(host().screen);
   const float room = static_cast<float>(std::max(height, 1)) / scale - w->rect.y - BottomRoom;
   const int extra = std::max(0, static_cast<int>((room / k - baseHeight_) / RowStep));
   if (list->VisibleRows != baseRows_ + extra) {

@@ -438,7 +438,9 @@ ImFont* WidgetPainter::font(bool bold, float px) {
 
 void WidgetPainter::begin(const UiLayout& layout, int width, int height, float dt) {
   if (!ready_) return;
-  min_text_scale_ = layout.scale();
+  // A phone keeps its text at 11 pixels at least, whatever the interface scale.
+  min_text_scale_ =
+      layout.form() == ScreenForm::Desktop ? layout.scale() : std::max(layout.scale(), 1.f);
   // Every label's size is rasterised before the frame that shows it; sizes that a label shrinks
   // to while fitting its box arrive through font() and follow a frame later.
   for (const UiDrawItem& it : layout.items())

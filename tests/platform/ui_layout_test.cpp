@@ -89,8 +89,10 @@ TEST_F(UiLayoutTest, TheInterfaceScaleAndAFittedCanvasKeepMenusReadableAndOnScre
       {1280, 720, 1, 1, 1},             // the desktop: the menu as authored
       {1280, 720, 1.5f, 1.5f, 1.152f},  // bigger, but never taller than the screen holds
       {1280, 720, 0.75f, 0.75f, 0.75f},
-      {393, 851, 1, 393.f / 1280, 0.96f * 393 / 500},  // a phone: the menu fills its width
-      {393, 851, 1.5f, 1.5f * 393 / 1280, 0.96f * 393 / 500},
+      // a phone: its shorter side spans 400 units; the menu shrinks to fill its width
+      {393, 851, 1, 393.f / 400, 0.96f * 393 / 500},
+      {393, 851, 1.5f, 1.5f * 393 / 400, 0.96f * 393 / 500},
+      {851, 393, 1, 393.f / 400, 0.96f * 393 / 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.ui));
@@ -101,6 +103,74 @@ TEST_F(UiLayoutTest, TheInterfaceScaleAndAFittedCanvasKeepMenusReadableAndOnScre
     EXPECT_LE(window->screen_rect.h, static_cast<float>(c.h));
     EXPECT_LE(window->screen_rect.w, static_cast<float>(c.w));
   }
+}
+
+TEST_F(UiLayoutTest, TheWindowsFormComesFromItsShorterSideInWindowUnits) {
+  struct Case {
+    int w, h;
+    float dpi;
+    engine::ScreenForm form;
+  };
+  using F = engine::ScreenForm;
+  const Case cases[] = {{1280, 720, 1, F::Desktop},  {393, 851, 1, F::Portrait},
+                        {851, 393, 1, F::Landscape}, {1179, 2556, 3, F::Portrait},
+                        {1179, 2556, 1, F::Desktop}, {768, 1024, 1, F::Desktop},
+                        {640, 360, 1, F::Landscape}, {499, 499, 1, F::Landscape}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.dpi));
+    host.screen.dpi_scale = c.dpi;
+    layout(c.w, c.h);
+    EXPECT_EQ(ui.form(), c.form);
+  }
+}
+
+TEST_F(UiLayoutTest, AFormLayoutMovesAWidgetForTheFormAndPutsItBack) {
+  engine::Object* hud = canvas();
+  auto* bar = widget<engine::Image>(hud, "Bar", {800, 10, 470, 64});
+  auto* label = widget<engine::Text>(&bar->object(), "Label", {4, 4, 100, 20});
+  label->text = "bonus";
+  auto* forms = bar->object().add_component<engine::FormLayout>();
+  engine::FormPlace upright;
+  upright.rect = {8, -8, 384, 0};  // no height: the authored one stays
+  upright.anchor = {0, 1};
+  upright.pivot = {0, 1};
+  engine::FormPlace sideways;
+  sideways.form = engine::ScreenForm::Landscape;
+  sideways.hidden = true;
+  forms->places = {upright, sideways};
+
+  struct Case {
+    int w, h;
+    Rect rect;
+    Vec2 anchor;
+    bool shown;
+  };
+  const float k = 393.f / 400;
+  const Case cases[] = {
+      {1280, 720, {800, 10, 470, 64}, {0, 0}, true},
+      {393, 851, {8, -8, 384, 64}, {0, 1}, true},
+      {851, 393, {8, -8, 384, 64}, {0, 1}, false},  // hidden: the place it had stays unused
+      {1280, 720, {800, 10, 470, 64}, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    layout(c.w, c.h);
+    if (c.w == 851) {
+      EXPECT_EQ(bar->draw_order, -1);
+      EXPECT_EQ(label->draw_order, -1) << "hidden with everything under it";
+      continue;
+    }
+    EXPECT_EQ(bar->rect, c.rect);
+    EXPECT_EQ(bar->anchor, c.anchor);
+    EXPECT_GE(label->draw_order, 0);
+  }
+  layout(393, 851);
+  EXPECT_NEAR(bar->screen_rect.y + bar->screen_rect.h, 851 - 8 * k, 1e-3);
+  EXPECT_NEAR(bar->screen_rect.w, 384 * k, 1e-3);
+  // A size the place keeps belongs to the game: a change made meanwhile survives the way back.
+  bar->rect.h = 30;
+  layout(1280, 720);
+  EXPECT_EQ(bar->rect, (Rect{800, 10, 470, 30}));
 }
 
 TEST_F(UiLayoutTest, WidgetsUnderAHiddenGroupArePlacedButNotDrawn) {
@@ -231,6 +301,37 @@ TEST_F(CardTest, CardsStayReadableOnSmallWindows) {
     EXPECT_NEAR(card->screen_scale, c.scale, 1e-4f);
     EXPECT_NEAR(card->screen_rect.w, 200 * c.scale, 1e-2f);
     EXPECT_NEAR(title->screen_rect.h, 20 * c.scale, 1e-2f);
+  }
+}
+
+TEST_F(CardTest, ZoomedFarOutACardShowsItsCompactForm) {
+  auto* forms = card->object().add_component<engine::FormLayout>();
+  engine::FormPlace badge;
+  badge.form = engine::ScreenForm::Compact;
+  badge.rect = {0, 0, 120, 40};
+  forms->places = {badge};
+  auto* level = widget<engine::Text>(&card->object(), "Level", {10, 30, 100, 20});
+  level->text = "LEVEL 1";
+  engine::FormPlace gone;
+  gone.form = engine::ScreenForm::Compact;
+  gone.hidden = true;
+  level->object().add_component<engine::FormLayout>()->places = {gone};
+  // At half-height 10 on a 720-pixel screen a world unit is 36 pixels: the 200-pixel card spans
+  // 5.6 units; at half-height 30 it spans 16.7.
+  struct Case {
+    float span, size;
+    bool compact;
+  };
+  const Case cases[] = {
+      {0, 30, false}, {8, 10, false}, {4, 10, true}, {8, 30, true}, {8, 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("span " + std::to_string(c.span) + " at half-height " + std::to_string(c.size));
+    card->compactSpan = c.span;
+    camera->orthographicSize = c.size;
+    layout();
+    EXPECT_FLOAT_EQ(card->screen_rect.w, c.compact ? 120 : 200);
+    EXPECT_EQ(level->draw_order >= 0, !c.compact);
+    EXPECT_GE(title->draw_order, 0);
   }
 }
 

@@ -34,21 +34,25 @@ class PanelFitTest : public ::testing::Test, public ProgressFixture {
 };
 
 TEST_F(PanelFitTest, APanelKeepsItsSizeWhereItFitsAndSpansANarrowScreen) {
-  // The panel is shown at least as many pixels wide as it is canvas units, as far as it fits.
+  // The panel is shown at least as many pixels wide as it is canvas units, as far as it fits; a
+  // phone's canvas would make it wider than the screen, so it shrinks to 96% of the width.
   struct Case {
     int w, h;
     float zoom;
   };
-  const Case cases[] = {{1280, 720, 1}, {2560, 1440, 1}, {800, 1280, 1.6f}, {393, 851, 2.671f}};
+  const Case cases[] = {{1280, 720, 1},
+                        {2560, 1440, 1},
+                        {800, 1280, 1.6f},
+                        {393, 851, 0.96f * 393 / (460 * 393.f / 400)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     Screen(c.w, c.h);
     EXPECT_NEAR(panel->object().transform.scale.x, c.zoom, 0.01f);
     EXPECT_EQ(list->VisibleRows, 7);  // no list given: the rows stay as authored
   }
-  fit->MaxZoom = 2;
-  Screen(393, 851);
-  EXPECT_FLOAT_EQ(panel->object().transform.scale.x, 2);
+  fit->MaxZoom = 1.5f;
+  Screen(800, 1280);
+  EXPECT_FLOAT_EQ(panel->object().transform.scale.x, 1.5f);
 }
 
 TEST_F(PanelFitTest, ATallScreenShowsMoreRowsAndTheAuthoredOnesComeBackOnAWideOne) {
@@ -56,8 +60,8 @@ TEST_F(PanelFitTest, ATallScreenShowsMoreRowsAndTheAuthoredOnesComeBackOnAWideOn
   fit->RowStep = 70;
   fit->BottomRoom = 170;
   Screen(393, 851);
-  EXPECT_EQ(list->VisibleRows, 12);
-  EXPECT_FLOAT_EQ(panel->rect.h, 560 + 5 * 70);
+  EXPECT_EQ(list->VisibleRows, 9);
+  EXPECT_FLOAT_EQ(panel->rect.h, 560 + 2 * 70);
   Screen(1280, 720);
   EXPECT_EQ(list->VisibleRows, 7);
   EXPECT_FLOAT_EQ(panel->rect.h, 560);
