@@ -149,16 +149,16 @@ void UiLayout::update(World& world, const Screen& screen) {
     if (canvas->rect.w > 0)
       s = std::max(s, std::min(canvas->followScale * ui, 0.5f * W / canvas->rect.w));
     // Zoomed far out, a card turns into its badge: its full width would span too much world.
-    ScreenForm form = ScreenForm::Desktop;
+    ScreenForm form = form_;
+    const Scan sc = scan(canvas->object());
     if (canvas->compactSpan > 0) {
-      const Scan sc = scan(canvas->object());
       const float full = sc.forms ? sc.forms->authored(*canvas).w : canvas->rect.w;
       const Vec3 side = by->WorldToScreenPoint(canvas->follow->world_position() +
                                                canvas->world_offset + by->right());
       const float per_unit = std::hypot(side.x - p.x, side.y - p.y);
       if (per_unit > 0 && full * s > canvas->compactSpan * per_unit) form = ScreenForm::Compact;
-      place(sc, form);
     }
+    place(sc, form);
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
     Rect r{p.x + canvas->rect.x * s - w_px / 2, (H - p.y) + canvas->rect.y * s - h_px / 2, w_px,
            h_px};
@@ -255,6 +255,14 @@ Selectable* control_of(Widget* hit) {
   }
   return nullptr;
 }
+
+}  // namespace
+
+Selectable* UiLayout::control_at(Vec2 point) const {
+  return control_of(hit_test(point));
+}
+
+namespace {
 
 void hover_chain(Widget* hit, std::vector<Widget*>& out) {
   for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent()) {

@@ -84,6 +84,9 @@ class UiLayout {
   // a label, image or control with raycastTarget set and no pass-through panel group above it.
   // Canvases and panel groups themselves are never hit. Null when the point is over the world.
   Widget* hit_test(Vec2 point) const;
+  // The control a press at the point goes to: the first selectable on the hit widget's object
+  // or above it, up to its canvas. Null when none takes it.
+  Selectable* control_at(Vec2 point) const;
 
  private:
   // Widgets under a hidden panel group get their place (so that what opens later is ready to

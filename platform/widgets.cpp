@@ -10,7 +10,7 @@ ENGINE_ENUM(engine::TextAlign, "TextAlign", {{"Left", 0}, {"Center", 1}, {"Right
 ENGINE_ENUM(engine::FillMethod, "FillMethod",
             {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial", 3}});
 ENGINE_ENUM(engine::ScreenForm, "ScreenForm",
-            {{"Desktop", 0}, {"Portrait", 1}, {"Landscape", 2}, {"Compact", 3}});
+            {{"Desktop", 0}, {"Portrait", 1}, {"Landscape", 2}, {"Compact", 3}, {"Phone", 4}});
 
 namespace engine {
 
@@ -62,15 +62,18 @@ void Slider::set_range(float lo, float hi) {
 bool FormLayout::apply(Widget& w, ScreenForm form) {
   if (form == applied_) return !hidden_;
   auto place_for = [this](ScreenForm f) -> const FormPlace* {
-    for (const FormPlace& p : places)
+    const FormPlace* phone = nullptr;
+    for (const FormPlace& p : places) {
       if (p.form == f) return &p;
-    return nullptr;
+      if (p.form == ScreenForm::Phone) phone = &p;
+    }
+    return f == ScreenForm::Portrait || f == ScreenForm::Landscape ? phone : nullptr;
   };
-  if (const FormPlace* old = place_for(applied_); old && moved_) {
+  if (moved_) {
     w.rect.x = authored_.x;
     w.rect.y = authored_.y;
-    if (old->rect.w > 0) w.rect.w = authored_.w;
-    if (old->rect.h > 0) w.rect.h = authored_.h;
+    if (placed_.w > 0) w.rect.w = authored_.w;
+    if (placed_.h > 0) w.rect.h = authored_.h;
     w.anchor = authoredAnchor_;
     w.pivot = authoredPivot_;
   }
@@ -87,6 +90,7 @@ bool FormLayout::apply(Widget& w, ScreenForm form) {
     w.pivot = now->pivot;
   }
   moved_ = now && !now->hidden;
+  if (moved_) placed_ = now->rect;
   hidden_ = now && now->hidden;
   applied_ = form;
   return !hidden_;
@@ -95,11 +99,8 @@ bool FormLayout::apply(Widget& w, ScreenForm form) {
 Rect FormLayout::authored(const Widget& w) const {
   if (!moved_) return w.rect;
   Rect r = authored_;
-  for (const FormPlace& p : places)
-    if (p.form == applied_) {
-      if (!(p.rect.w > 0)) r.w = w.rect.w;
-      if (!(p.rect.h > 0)) r.h = w.rect.h;
-    }
+  if (!(placed_.w > 0)) r.w = w.rect.w;
+  if (!(placed_.h > 0)) r.h = w.rect.h;
   return r;
 }
 

@@ -17,8 +17,9 @@ class Camera;
 
 enum class TextAlign { Left, Center, Right };
 // The shape of the screen a widget is laid out for: a desktop or tablet window, a phone held
-// upright or sideways, and (for a card floating over the world) a card shrunk to its badge.
-enum class ScreenForm { Desktop, Portrait, Landscape, Compact };
+// upright or sideways, and (for a card floating over the world) a card shrunk to its badge. A
+// place given for Phone serves both phone forms where neither has its own.
+enum class ScreenForm { Desktop, Portrait, Landscape, Compact, Phone };
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Widget : public Component {
@@ -38,7 +39,7 @@ class Widget : public Component {
   float screen_scale = 1;  // canvas units to pixels
   bool hovered = false;
   bool pressed = false;
-  int draw_order = 0;
+  int draw_order = -1;  // back to front among the drawn widgets; -1: not drawn
   // Visible: on an active object, enabled, and not under a hidden panel group.
   bool visible() const;
 };
@@ -187,7 +188,7 @@ class Dropdown : public Selectable {
 struct FormPlace {
   static const TypeInfo& static_type();
   ScreenForm form = ScreenForm::Portrait;
-  Rect rect;
+  Rect rect{0, 0, 0, 0};
   Vec2 anchor{0, 0};
   Vec2 pivot{0, 0};
   bool hidden = false;
@@ -211,7 +212,7 @@ class FormLayout : public Component {
 
  private:
   ScreenForm applied_ = ScreenForm::Desktop;
-  Rect authored_;
+  Rect authored_, placed_;
   Vec2 authoredAnchor_, authoredPivot_;
   bool hidden_ = false;
   bool moved_ = false;  // a place is applied and authored_ holds what it replaced

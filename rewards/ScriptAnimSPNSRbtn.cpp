@@ -56,8 +56,11 @@ void StateSlide::on_frame() {
   const float step = Seconds > 0 ? host().clock.deltaTime / Seconds : 1.f;
   at_ = target > at_ ? std::min(target, at_ + step) : std::max(target, at_ - step);
   const float e = at_ * at_ * (3 - 2 * at_);  // smooth start and stop
-  widget->rect.x = HiddenOffset.x + (ShownOffset.x - HiddenOffset.x) * e;
-  widget->rect.y = HiddenOffset.y + (ShownOffset.y - HiddenOffset.y) * e;
+  // Only the axes the slide runs along: the layout places the button on the other.
+  if (ShownOffset.x != HiddenOffset.x)
+    widget->rect.x = HiddenOffset.x + (ShownOffset.x - HiddenOffset.x) * e;
+  if (ShownOffset.y != HiddenOffset.y)
+    widget->rect.y = HiddenOffset.y + (ShownOffset.y - HiddenOffset.y) * e;
 }
 
 const engine::TypeInfo& StateSlide::static_type() {

@@ -35,7 +35,10 @@ void SceneFader::FadeAndLoadLevel(engine::Color color, bool fadeIn, bool delayFa
     chosen_fadeIn = fadeIn;
     chosen_color = color;
   }
-  if (engine::Image* image = Image()) image->color = color;
+  if (engine::Image* image = Image()) {
+    image->color = color;
+    image->raycastTarget = true;
+  }
   if (engine::Object* cover = Cover()) cover->SetActive(true);
   if (delayFade)
     invoke_later("DelayedFade", DelayFadeLength);
@@ -60,6 +63,8 @@ engine::Routine SceneFader::FadeInRoutine() {
     if (clock.timeSinceLevelLoad > 0.8) {
       t += clock.deltaTime;
       SetAlpha(fadeInLength > 0 ? 1 - t / fadeInLength : 0);
+      // Once the scene shows through more than the cover, presses reach the scene.
+      if (engine::Image* image = Image()) image->raycastTarget = image->color.a >= 0.5f;
     }
     co_await engine::next_frame();
   }

@@ -2,6 +2,7 @@
 #include "ui/register_ui.h"
 
 #include "platform/reflect.h"
+#include "ui/PanelDock.h"
 #include "ui/SceneFader.h"
 #include "ui/ToolTip.h"
 #include "ui/TooltipManager.h"
@@ -16,6 +17,7 @@ void register_ui_types() {
   r.add(SceneFader::static_type());
   r.add(TooltipManager::static_type());
   r.add(ToolTip::static_type());
+  r.add(PanelDock::static_type());
 }
 
 }  // namespace Morvik

@@ -115,6 +115,9 @@ class WindowApp {
   // Input queued as the window's own events, read by the next frame.
   bool input_command(const std::string& cmd, const std::string& rest);
   engine::Widget* widget_of(const std::string& expr, std::string& why);
+  // A press at `at` goes to what is drawn on top there: says so when that is not `target`'s
+  // control (a pop-up, a panel or the fading cover lies over it).
+  void note_cover(const engine::Widget& target, engine::Vec2 at, const std::string& expr) const;
   void print_stats() const;
 
   WindowArgs args_;
@@ -463,6 +466,19 @@ engine::Widget* WindowApp::widget_of(const std::string& expr, std::string& why) 
   return nullptr;
 }
 
+void WindowApp::note_cover(const engine::Widget& target, engine::Vec2 at,
+                           const std::string& expr) const {
+  const engine::Widget* top = layout_.hit_test(at);
+  for (const engine::Object* o = top ? &top->object() : nullptr; o; o = o->parent())
+    if (o == &target.object()) return;  // a label or icon of the target itself
+  const engine::Selectable* control = layout_.control_at(at);
+  if (control && &control->object() == &target.object()) return;
+  if (top)
+    std::cout << "note: covered by " << top->object().path() << ": " << expr << "\n";
+  else
+    std::cout << "note: nothing takes the pointer there: " << expr << "\n";
+}
+
 bool WindowApp::input_command(const std::string& cmd, const std::string& rest) {
   auto words = split_words(rest);
   auto number = [](const std::string& w, float& out) {
@@ -589,6 +605,7 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   if (outside(c)) return refuse(outside_reason(c));
   std::cout << "pointer " << words[0] << " " << expr << " at " << static_cast<int>(c.x) << ","
             << static_cast<int>(c.y) << "\n";
+  note_cover(*w, c, expr);
   if (tap)
     win_.push_tap(c);
   else

@@ -1,0 +1,125 @@
+// Folding and stacking of the side panels.
+#include "ui/PanelDock.h"
+
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/reflect.h"
+#include "platform/ui_layout.h"
+#include "platform/world.h"
+
+namespace Morvik {
+
+namespace {
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A clickable button of the card under `o` whose drawn rectangle meets `area`.
+bool ButtonUnder(const engine::Object& o, const engine::Rect& area) {
+  if (!o.activeInHierarchy()) return false;
+  if (auto* b = o.get_component<engine::Button>();
+      b && b->draw_order >= 0 && b->clickable() && overlaps(b->screen_rect, area))
+    return true;
+  for (const engine::Object* ch : o.children())
+    if (ButtonUnder(*ch, area)) return true;
+  return false;
+}
+
+}  // namespace
+
+void PanelDock::on_start() {
+  wasCollapsed_.assign(Panels.size(), false);
+  byPlayer_.assign(Panels.size(), false);
+  for (size_t i = 0; i < Panels.size(); ++i)
+    if (Panels[i]) wasCollapsed_[i] = Panels[i]->Collapsed;
+  Stack();
+}
+
+void PanelDock::FoldAll() {
+  for (auto& p : Panels)
+    if (p && !p->Collapsed) p->ToggleCollapsed();
+  for (size_t i = 0; i < byPlayer_.size(); ++i) {
+    byPlayer_[i] = false;
+    wasCollapsed_[i] = true;
+  }
+  Stack();
+}
+
+bool PanelDock::OpenedByPlayer(int i) const {
+  return i >= 0 && static_cast<size_t>(i) < byPlayer_.size() && byPlayer_[static_cast<size_t>(i)];
+}
+
+bool PanelDock::HidesACardButton(const engine::Widget& panel) const {
+  if (panel.draw_order < 0) return false;
+  for (engine::Component* c : world().components()) {
+    if (!c->alive() || !c->type_info().is_a(engine::Canvas::static_type())) continue;
+    auto* card = static_cast<engine::Canvas*>(c);
+    if (card->follow && card->draw_order >= 0 && ButtonUnder(card->object(), panel.screen_rect))
+      return true;
+  }
+  return false;
+}
+
+void PanelDock::Stack() {
+  engine::Widget* above = nullptr;
+  for (auto& p : Panels) {
+    engine::Widget* bg = p ? p->Background.get() : nullptr;
+    if (!bg) continue;
+    // A panel in the same column as the one above goes right under it.
+    if (above && above->rect.x == bg->rect.x && above->anchor == bg->anchor)
+      bg->rect.y = above->rect.y + above->rect.h + Gap;
+    above = bg;
+  }
+}
+
+void PanelDock::on_frame() {
+  if (wasCollapsed_.size() != Panels.size()) on_start();
+  const bool phone = engine::UiLayout::form_of(host().screen) != engine::ScreenForm::Desktop;
+  if (phone && !phoneSeen_ && OneOpenOnPhone) FoldAll();
+  phoneSeen_ = phone;
+
+  const engine::Input& in = host().input;
+  if (FoldOnZooPress && in.GetMouseButtonDown(0) && !in.pointerOverUI) FoldAll();
+
+  // Panels opened since the last frame were opened by the player (or a script).
+  int opened = -1;
+  for (size_t i = 0; i < Panels.size(); ++i) {
+    CardList* p = Panels[i].get();
+    if (!p) continue;
+    if (wasCollapsed_[i] && !p->Collapsed) {
+      byPlayer_[i] = true;
+      opened = static_cast<int>(i);
+    }
+    if (p->Collapsed) byPlayer_[i] = false;
+  }
+  for (size_t i = 0; i < Panels.size(); ++i) {
+    CardList* p = Panels[i].get();
+    if (!p || p->Collapsed) continue;
+    const bool other = opened >= 0 && static_cast<int>(i) != opened;
+    if ((phone && OneOpenOnPhone && other) ||
+        (!byPlayer_[i] && p->Background && HidesACardButton(*p->Background))) {
+      p->ToggleCollapsed();
+      byPlayer_[i] = false;
+    }
+  }
+  for (size_t i = 0; i < Panels.size(); ++i)
+    if (Panels[i]) wasCollapsed_[i] = Panels[i]->Collapsed;
+  Stack();
+}
+
+const engine::TypeInfo& PanelDock::static_type() {
+  static const engine::TypeInfo t =
+      engine::TypeBuilder<PanelDock>("PanelDock", &engine::Component::static_type())
+          .field("Panels", &PanelDock::Panels)
+          .field("Gap", &PanelDock::Gap)
+          .field("FoldOnZooPress", &PanelDock::FoldOnZooPress)
+          .field("OneOpenOnPhone", &PanelDock::OneOpenOnPhone)
+          .method("FoldAll", &PanelDock::FoldAll)
+          .method("OpenedByPlayer", &PanelDock::OpenedByPlayer)
+          .build();
+  return t;
+}
+
+}  // namespace Morvik
