@@ -67,6 +67,57 @@ TEST(WindowSmoke, ScriptedClickBuysTheFirstEnclosureAndTheScreenshotShowsTheZoo)
   EXPECT_LT(top, 0.8) << "one colour fills most of the frame";
 }
 
+TEST(WindowSmoke, TheReadmePicturesArePlayedThroughTheWindowsInputAndShowTheZoo) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // The scripts that make docs/img/zoo_desktop.png and docs/img/zoo_phone.png: every purchase is
+  // a click or a tap where the button is drawn, the cash comes from a sponsor's advert.
+  struct Case {
+    const char* script;
+    int w, h;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"readme_desktop",
+       1280,
+       720,
+       {"TIGER:BusinessModule.OwnedTotal = 11", "WOLF:BusinessModule.OwnedTotal = 1",
+        "UpgradeModule:UpgradeModule.IsOwned = true"}},
+      {"readme_phone",
+       393,
+       851,
+       {"TIGER:BusinessModule.OwnedTotal = 1", "WOLF:BusinessModule.OwnedTotal = 11",
+        "UpgradeModule:UpgradeModule.IsOwned = true"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string shot = (fs::temp_directory_path() / ("menagerie_" + std::string(c.script) +
+                                                           std::to_string(getpid()) + ".png"))
+                                 .string();
+    RunResult r = run(under_xvfb("--screenshot " + shot + " --size " + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h) + " --store :memory: --data " +
+                                     MENAGERIE_SOURCE_DIR "/data --script " MENAGERIE_SOURCE_DIR
+                                                          "/tests/sdl/" +
+                                     c.script + ".script",
+                                 "1400x1000"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("note: covered by"), std::string::npos) << r.output;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string why;
+    ASSERT_TRUE(engine::sdl::read_png(shot, w, h, px, why)) << why;
+    fs::remove(shot);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    size_t distinct = 0;
+    double top = 0;
+    colour_spread(px, distinct, top);
+    EXPECT_GT(distinct, 200u) << "the picture looks bare";
+    EXPECT_LT(top, 0.5) << "one colour fills half the picture";
+  }
+}
+
 TEST(WindowSmoke, MissingFontsAndSoundsAreReportedAndTheGameStillRuns) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   // A data folder without sounds, and a font search that finds nothing.
