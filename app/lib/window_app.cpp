@@ -148,7 +148,7 @@ class WindowApp {
   } paced_;
   std::unique_ptr<engine::web::SaveFolderWatch> save_watch_;
   std::unique_ptr<Scenario> page_queries_;
-  std::vector<double> frame_ms_, update_ms_, ui_ms_;
+  std::vector<double> frame_ms_, update_ms_, ui_ms_, scene_ms_;
 };
 
 void WindowApp::ensure_audio() {
@@ -271,6 +271,7 @@ void WindowApp::draw(float dt, const std::string& capture) {
   if (args_.stats) {
     update_ms_.push_back(update_ms_now_);
     ui_ms_.push_back(ui);
+    scene_ms_.push_back(renderer_.last_list_ms());
     slowest_work_ms_ = std::max(slowest_work_ms_, update_ms_now_ + ui);
   }
 }
@@ -631,6 +632,13 @@ void WindowApp::print_stats() const {
       }(),
       static_cast<double>(ru.ru_maxrss) / 1024.0);
   std::printf("slowest frame's update+widgets, script included: %.3f ms\n", slowest_work_ms_);
+  std::vector<double> all(update_ms_.size());
+  for (size_t i = 0; i < all.size() && i < scene_ms_.size(); ++i)
+    all[i] = update_ms_[i] + ui_ms_[i] + scene_ms_[i];
+  std::printf(
+      "3D scene draw lists median %.3f ms (%zu models drawn); update+widgets+scene lists "
+      "median %.3f ms\n",
+      percentile(scene_ms_, 0.5), renderer_.last_model_copies(), percentile(all, 0.5));
 }
 
 int WindowApp::run() {
@@ -697,6 +705,7 @@ int WindowApp::run() {
   frame_ms_.clear();
   update_ms_.clear();
   ui_ms_.clear();
+  scene_ms_.clear();
   for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
     frame(1.f / 60, !scenario_ && i == frames - 1 ? args_.screenshot : std::string());
   if (scenario_ && !session_->data_failure()) {

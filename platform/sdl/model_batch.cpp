@@ -310,7 +310,7 @@ int ModelBatches::draw_models(const Mat4& vp, Vec3 light, int detail, bool swing
   return draws;
 }
 
-int ModelBatches::draw_shadows(const Mat4& vp, int layers) {
+int ModelBatches::draw_shadows(const Mat4& vp) {
   if (!ready_ || shadows_.empty()) return 0;
   glUseProgram(shadow_prog_);
   glUniformMatrix4fv(u_shadow_vp_, 1, GL_FALSE, vp.data());
@@ -318,7 +318,7 @@ int ModelBatches::draw_shadows(const Mat4& vp, int layers) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -64.f * static_cast<float>(layers + 1));
+  glPolygonOffset(-1, -64.f);
   glBindBuffer(GL_ARRAY_BUFFER, shadow_instances_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(float)),
                shadows_.data(), GL_STREAM_DRAW);

@@ -50,10 +50,10 @@ class ModelBatches {
   void add_shadow(Vec3 at, float radius);
   size_t copies() const { return copies_; }
 
-  // Draws every copy, then every shadow over `layers` ground patches; returns the draw calls.
+  // Draws every copy, then every shadow over the ground; each returns its draw calls.
   // `swing` 0 keeps every part still; `detail` is the shading level of the lit shader.
   int draw_models(const Mat4& vp, Vec3 light, int detail, bool swing);
-  int draw_shadows(const Mat4& vp, int layers);
+  int draw_shadows(const Mat4& vp);
 
   // The lit fragment shader both the shapes and the models use; `u_detail` picks the shading:
   // 0 flat, 1 sun and one sky light, 2 a blue sky, warm sun and rim light.

@@ -289,9 +289,11 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     models_.add_shadow({base.x + shift.x, 0.015f, base.z + shift.z}, r);
   };
 
-  int layers = 0;
-  world.for_each<Shape>([&](Shape& s) {
-    if (!s.active_and_enabled()) return;
+  // Flat patches lie on one another at the ground (paths on the grass, plots on paths): drawn
+  // first, in scene order with the later one winning, then everything standing on them. One
+  // depth test for them all: a renderer in software compiles its setup anew for every distinct
+  // depth offset, so an offset per patch costs dearly once patches are many.
+  auto draw_shape = [&](Shape& s) {
     const bool sized = shape_built_to_size(s.shape);
     const Mesh& mesh = sized ? sized_mesh(s.shape, s.size) : meshes_[static_cast<size_t>(s.shape)];
     if (!mesh.count) return;
@@ -304,18 +306,21 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     glUniform4f(u_color_, s.color.r, s.color.g, s.color.b, s.color.a);
     glUniform4f(u_accent_, s.accent.r, s.accent.g, s.accent.b, s.accent.a);
     glBindVertexArray(mesh.vao);
-    // Flat patches lie on one another (paths on the ground, plots on paths): later ones win.
-    const bool layer = s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc;
-    if (layer) {
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      layers = std::min(layers + 1, 64);
-      glPolygonOffset(-1, -64.f * static_cast<float>(layers));
-    }
     glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-    if (layer) glDisable(GL_POLYGON_OFFSET_FILL);
     ++draws_;
     if (shadows && s.shadow && !shape_is_flat(s.shape)) shadow_under(model, 1, 0.55f);
+  };
+  solids_.clear();
+  glDepthFunc(GL_ALWAYS);
+  world.for_each<Shape>([&](Shape& s) {
+    if (!s.active_and_enabled()) return;
+    if (s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc)
+      draw_shape(s);
+    else
+      solids_.push_back(&s);
   });
+  glDepthFunc(GL_LEQUAL);
+  for (Shape* s : solids_) draw_shape(*s);
 
   world.for_each<Figure>([&](Figure& f) {
     if (!f.active_and_enabled()) return;
@@ -355,7 +360,7 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   draws_ += models_.draw_models(vp, light, detail, detail >= 1);
-  if (shadows) draws_ += models_.draw_shadows(vp, layers);
+  if (shadows) draws_ += models_.draw_shadows(vp);
 
   glBindVertexArray(0);
   glUseProgram(0);

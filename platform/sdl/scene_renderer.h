@@ -16,6 +16,7 @@
 namespace engine {
 class World;
 class Object;
+class Shape;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -59,6 +60,7 @@ class SceneRenderer {
   std::array<Mesh, kKinds> meshes_{};
   std::map<std::tuple<int, int, int, int>, Mesh> sized_;
   ModelBatches models_;
+  std::vector<Shape*> solids_;  // the frame's shapes that stand on the ground
   unsigned post_ = 0, post_vao_ = 0;
   double list_ms_ = 0;
   unsigned lit_ = 0;
