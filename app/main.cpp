@@ -1,16 +1,21 @@
 // menagerie: the game in a window, or headless with a scenario script.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/lib/quit_signal.h"
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
 #include "app/lib/simulator.h"
+#include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/sqlite_store.h"
 #include "platform/store.h"
+#include "platform/store_code.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser_storage.h"
 #endif
@@ -33,6 +38,9 @@ void usage() {
       "  menagerie --simulate [--hours H] [--fast] [--schedule 1h,8h,1h] [--csv FILE]\n"
       "            [--chart FILE.svg] [--check PACING.json] ...   the economy simulator\n"
       "            (menagerie --simulate --help lists all its options)\n"
+      "  menagerie --export-save [--store PATH]        print the saved game as a save code\n"
+      "  menagerie --import-save FILE|- [--store PATH] [--yes]\n"
+      "            replace the saved game by the code's game (asks first unless --yes)\n"
       "  menagerie --version | --help\n");
 }
 
@@ -68,6 +76,88 @@ int run_headless(app::SessionOptions opts, const std::string& script) {
   return rc;
 }
 
+// The save at `path` for a save-code command, or null with the reason printed.
+std::unique_ptr<engine::SqliteStore> open_save(const std::string& path, engine::Log& log) {
+  std::string refusal;
+  auto store = engine::SqliteStore::open(path, log, engine::Durability::Full, &refusal);
+  if (!store)
+    std::fprintf(
+        stderr, "menagerie: %s\n",
+        refusal.empty() ? ("the save '" + path + "' cannot be used").c_str() : refusal.c_str());
+  else if (!store->warning().empty())
+    std::fprintf(stderr, "menagerie: %s\n", store->warning().c_str());
+  return store;
+}
+
+int export_save(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::fprintf(stderr, "menagerie: there is no saved game at '%s'\n", path.c_str());
+    return 1;
+  }
+  engine::Log log;
+  log.set_echo(false);
+  auto store = open_save(path, log);
+  if (!store) return 1;
+  engine::SaveCodeContents contents = engine::store_contents(*store);
+  contents.exported = engine::WallClock().now().to_string();
+  std::printf("%s\n", engine::make_save_code(contents).c_str());
+  return 0;
+}
+
+int import_save(const std::string& file, const std::string& path, bool yes) {
+  std::ifstream in_file;
+  std::istream* in = &std::cin;
+  if (file != "-") {
+    in_file.open(file, std::ios::binary);
+    if (!in_file) {
+      std::fprintf(stderr, "menagerie: cannot read the save code file '%s'\n", file.c_str());
+      return 2;
+    }
+    in = &in_file;
+  }
+  // One byte past the limit is enough to refuse a code that is too long.
+  std::string code(engine::kMaxSaveCodeBytes + 1, '\0');
+  in->read(code.data(), static_cast<std::streamsize>(code.size()));
+  code.resize(static_cast<size_t>(in->gcount()));
+  engine::SaveCodeContents contents;
+  std::string why;
+  if (!engine::read_save_code(code, contents, why)) {
+    std::fprintf(stderr, "menagerie: the save code was refused: %s Nothing was changed.\n",
+                 why.c_str());
+    return 1;
+  }
+  engine::Log log;
+  log.set_echo(false);
+  auto store = open_save(path, log);
+  if (!store) return 1;
+  if (!yes) {
+    if (file == "-") {
+      std::fprintf(stderr,
+                   "menagerie: a code read from standard input is loaded with --yes only\n");
+      return 1;
+    }
+    std::fprintf(stderr,
+                 "Replace the saved game at '%s' (%zu values) by the code's game (%zu values, "
+                 "copied %s)? The game replaced is kept as a backup. [y/N] ",
+                 path.c_str(), store->keys().size(), contents.entries.size(),
+                 contents.exported.empty() ? "at an unknown time" : contents.exported.c_str());
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer != "y" && answer != "Y" && answer != "yes") {
+      std::fprintf(stderr, "menagerie: nothing was changed\n");
+      return 1;
+    }
+  }
+  store->back_up_before_next_flush();
+  if (!engine::replace_store(*store, contents, why)) {
+    std::fprintf(stderr, "menagerie: %s\n", why.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "menagerie: the saved game at '%s' is now the code's game\n", path.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,8 +166,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--simulate") == 0) return run_simulator(argc, argv);
   app::SessionOptions opts;
   opts.echo_log = true;
-  bool headless = false;
-  std::string script;
+  bool headless = false, export_code = false, yes = false;
+  std::string script, import_file;
 #ifdef MENAGERIE_HAS_WINDOW
   WindowArgs window;
 #endif
@@ -109,6 +199,12 @@ int main(int argc, char** argv) {
       value(opts.ads);
     else if (a == "--quiet")
       opts.echo_log = false;
+    else if (a == "--export-save")
+      export_code = true;
+    else if (a == "--import-save")
+      value(import_file);
+    else if (a == "--yes")
+      yes = true;
     else if (a == "--seed") {
       value(v);
       char* end = nullptr;
@@ -150,6 +246,19 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (export_code || !import_file.empty()) {
+    if (export_code && !import_file.empty()) {
+      std::fprintf(stderr, "menagerie: --export-save and --import-save go one at a time\n");
+      return 2;
+    }
+    const std::string path =
+        opts.store_path.empty() ? engine::default_store_path() : opts.store_path;
+    if (path == ":memory:") {
+      std::fprintf(stderr, "menagerie: save codes need a save file, not --store :memory:\n");
+      return 2;
+    }
+    return export_code ? export_save(path) : import_save(import_file, path, yes);
   }
   if (headless) return run_headless(opts, script);
 #ifdef MENAGERIE_HAS_WINDOW

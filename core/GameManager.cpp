@@ -340,6 +340,7 @@ const engine::TypeInfo& GameManager::static_type() {
           .method("FadeOut", &GM::FadeOut)
           .method("Show_Object", &GM::Show_Object)
           .method("ReloadScene", &GM::ReloadScene)
+          .method("ReloadSavedGame", &GM::ReloadSavedGame)
           .method("Start_WelcomeRewards", &GM::Start_WelcomeRewards)
           .method("DisplayIdleCollected", &GM::DisplayIdleCollected)
           .method("GiveDailyReward", &GM::GiveDailyReward)

@@ -258,6 +258,9 @@ class GameManager : public engine::Component {
   // what the reload would lose (the currencies and the level's values), marks the arrival at the
   // level for the camera and flushes. Bound with the scene (after a level-up's fade-out).
   virtual void ReloadScene();
+  // Starts the scene anew on what the store holds now (a game put there from a save code),
+  // saving nothing of this one on the way.
+  virtual void ReloadSavedGame();
 
   // The record of `currency` by name, or null.
   GameCurrency* FindCurrency(const Profile::Currencys* currency) const;

@@ -175,4 +175,9 @@ void GameManager::ResetEverything() {
   world().load_scene(world().active_scene());
 }
 
+void GameManager::ReloadSavedGame() {
+  resetting_ = true;  // the store holds the game to start: nothing of this scene may overwrite it
+  world().load_scene(world().active_scene());
+}
+
 }  // namespace Morvik

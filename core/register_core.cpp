@@ -8,6 +8,7 @@
 #include "core/ViewFocus.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
+#include "core/SaveTransfer.h"
 #include "platform/reflect.h"
 
 namespace Morvik {
@@ -38,6 +39,7 @@ void register_core_types() {
   r.add(ScreenFader::static_type());
   r.add(ViewFocus::static_type());
   r.add(GameManager::static_type());
+  r.add(SaveTransfer::static_type());
   r.add(Profile::OwnedProfile::static_type());
   r.add(CurrencyPanelPrefab::static_type());
   r.add(Profile::Currencys::static_type());

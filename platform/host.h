@@ -32,6 +32,7 @@ struct Host {
   AudioMixer mixer;
   RenderSettings render;
   AppControl app;
+  Clipboard clipboard;
   std::unique_ptr<KeyValueStore> store;
   std::unique_ptr<AudioBackend> audio;
   std::unique_ptr<AdService> ads;

@@ -1,7 +1,9 @@
-// Small host services: rendering settings, application control, the screen.
+// Small host services: rendering settings, application control, the screen, the clipboard.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -20,6 +22,24 @@ class AppControl {
  public:
   void Quit() { quit_requested = true; }
   bool quit_requested = false;
+};
+
+// The system clipboard. Without a window it keeps its text itself; a window backend routes it to
+// the desktop's clipboard through the two hooks.
+class Clipboard {
+ public:
+  std::function<void(const std::string&)> on_set;
+  std::function<std::string()> on_get;
+  void set_text(std::string text) {
+    if (on_set)
+      on_set(text);
+    else
+      text_ = std::move(text);
+  }
+  std::string text() const { return on_get ? on_get() : text_; }
+
+ private:
+  std::string text_;
 };
 
 struct Screen {

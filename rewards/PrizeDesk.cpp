@@ -31,6 +31,12 @@ void Give(int RewardID, RewardType type) {
   if (RewardManager* m = Manager(why)) m->GiveReward(RewardID, type);
 }
 
+bool GivePaid(int RewardID, RewardType type) {
+  std::string why;
+  RewardManager* m = Manager(why);
+  return m && m->GivePaidReward(RewardID, type);
+}
+
 bool CanDoubleCollect(std::string& why) {
   RewardManager* m = Manager(why);
   // The panel offers it by showing its x2 button with a reward chosen.

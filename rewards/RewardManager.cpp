@@ -207,7 +207,44 @@ bool RewardManager::SetRewardMessage(RewardType reward, int index, const std::st
   return true;
 }
 
-engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool IsRandom) {
+bool RewardManager::GivePaidReward(int RewardID, RewardType reward) {
+  Profile::Reward* R = Pick(RewardID, reward, RewardID < 0);
+  if (!R) return false;
+  R->RewardValue = Calculator::RewardedValue(*R, host().random, Calculator::Level());
+  if (!R->IsMessageItem) Credit(*R, R->RewardValue);
+  if (GameManager* gm = gameManager()) gm->Save();
+  Reset();
+  SetPanelShown(true);
+  if (CollectButton) {
+    if (CollectX2) CollectX2->interactable = false;
+    CollectButton->interactable = false;
+  }
+  start_routine(StartSpin(RewardID, reward, RewardID < 0, R));
+  return true;
+}
+
+Profile::Reward* RewardManager::Pick(int RewardID, RewardType reward, bool IsRandom) {
+  std::vector<Profile::Reward*>* items = Items(reward);
+  if (!items) return nullptr;
+  if (items->empty()) {
+    host().log.error(kEmptyListErrors[static_cast<int>(reward)]);
+    return nullptr;
+  }
+  const int n = static_cast<int>(items->size());
+  int index = RewardID;
+  if (!IsRandom && reward != RewardType::LevelUp && (RewardID < 0 || RewardID >= n)) {
+    host().log.error("RewardManager:  -Reward " + std::to_string(RewardID) +
+                     " is not in the list of " +
+                     engine::EnumTraits<RewardType>::info().name_of(static_cast<int>(reward)) +
+                     " rewards (" + std::to_string(n) + "); a random one is given");
+    IsRandom = true;
+  }
+  if (IsRandom || reward == RewardType::LevelUp) index = host().random.Range(0, n);
+  return (*items)[index];
+}
+
+engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool IsRandom,
+                                         Profile::Reward* credited) {
   OnRewardPopUp.invoke();
   float interval = RandomiserSpeed;
   if (!(interval > 0) || !std::isfinite(interval)) {
@@ -230,28 +267,16 @@ engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool I
   Subscribe(reward);
   if (CollectButton) CollectButton->interactable = true;
 
-  std::vector<Profile::Reward*>* items = Items(reward);
-  if (!items) co_return;
-  if (items->empty()) {
-    host().log.error(kEmptyListErrors[static_cast<int>(reward)]);
-    co_return;
-  }
-  const int n = static_cast<int>(items->size());
-  int index = RewardID;
-  if (!IsRandom && reward != RewardType::LevelUp && (RewardID < 0 || RewardID >= n)) {
-    host().log.error("RewardManager:  -Reward " + std::to_string(RewardID) +
-                     " is not in the list of " +
-                     engine::EnumTraits<RewardType>::info().name_of(static_cast<int>(reward)) +
-                     " rewards (" + std::to_string(n) + "); a random one is given");
-    IsRandom = true;
-  }
-  if (IsRandom || reward == RewardType::LevelUp) index = host().random.Range(0, n);
-  RewardChosen = (*items)[index];
+  Profile::Reward* R = credited ? credited : Pick(RewardID, reward, IsRandom);
+  if (!R) co_return;
+  RewardChosen = R;
   shown_type_ = reward;
+  revealing_credited_ = credited != nullptr;
   if (reward == RewardType::Daily)
     ShowRewardDailyBonus();
   else
     ShowReward();
+  revealing_credited_ = false;
 }
 
 bool RewardManager::Credit(const Profile::Reward& reward, double value) {
@@ -287,7 +312,8 @@ void RewardManager::ShowReward() {
       CollectX2->interactable = false;
     }
   } else {
-    V = Calculator::RewardedValue(*R, host().random, Calculator::Level());
+    V = revealing_credited_ ? R->RewardValue
+                            : Calculator::RewardedValue(*R, host().random, Calculator::Level());
   }
   R->RewardValue = V;
   if (RewardTitleText) {
@@ -308,7 +334,9 @@ void RewardManager::ShowReward() {
                                                : R->RewardText + value + " " + currency);
   }
   if (shown_type_ == RewardType::MessageItem) ShowTimeAway();
-  if (!R->IsMessageItem && Credit(*R, V)) {
+  if (revealing_credited_) {
+    if (GameManager* gm = gameManager()) gm->UpdateCurrencyUI(R->Reward_Currency);
+  } else if (!R->IsMessageItem && Credit(*R, V)) {
     if (GameManager* gm = gameManager()) {
       gm->UpdateCurrencyUI(R->Reward_Currency);
       // What the panel shows as won is the player's from now on, even if the game ends before
@@ -475,6 +503,7 @@ const engine::TypeInfo& RewardManager::static_type() {
           .method("GiveReward", static_cast<void (R::*)(int)>(&R::GiveReward))
           .method("GiveReward", static_cast<void (R::*)(int, RewardType)>(&R::GiveReward))
           .method("GiveReward", static_cast<void (R::*)(int, RewardType, bool)>(&R::GiveReward))
+          .method("GivePaidReward", &R::GivePaidReward)
           .method("ShowReward", &R::ShowReward)
           .method("ShowRewardDailyBonus", &R::ShowRewardDailyBonus)
           .method("CollectReward", &R::CollectReward)

@@ -86,6 +86,11 @@ class RewardManager : public RewardGiver {
   virtual void GiveReward(int RewardID);
   void GiveReward(int RewardID, RewardType reward) override;
   virtual void GiveReward(int RewardID, RewardType reward, bool IsRandom);
+  // For a prize the player has paid for: picks reward `RewardID` of the type's list (negative: a
+  // random one), credits its value and saves at once, together with the payment made before the
+  // call; the panel then spins and reveals it as it always does, crediting nothing more. A game
+  // that ends during the spin keeps both. False, with nothing credited, when the list is empty.
+  virtual bool GivePaidReward(int RewardID, RewardType reward);
   virtual void ShowReward();
   virtual void ShowRewardDailyBonus();
   virtual void CollectReward(bool IsLevelUpReward, bool isDoubleCollect);
@@ -100,7 +105,10 @@ class RewardManager : public RewardGiver {
  private:
   std::string RandomString();
   std::string RandomIcon();
-  engine::Routine StartSpin(int RewardID, RewardType reward, bool IsRandom);
+  engine::Routine StartSpin(int RewardID, RewardType reward, bool IsRandom,
+                            Profile::Reward* credited = nullptr);
+  // The prize of reward `RewardID` of the list, by the panel's rules; null (logged) without one.
+  Profile::Reward* Pick(int RewardID, RewardType reward, bool IsRandom);
   // Adds `value` to every currency record named like the reward's currency; true when one is.
   bool Credit(const Profile::Reward& reward, double value);
   void ShowTimeAway();
@@ -112,6 +120,7 @@ class RewardManager : public RewardGiver {
   engine::TimerId randomiser_ = 0;
   RewardType shown_type_ = RewardType::Custom;  // of the reward being shown
   bool warned_strings_ = false;
+  bool revealing_credited_ = false;  // ShowReward reveals a prize credited when it was paid for
 };
 
 }  // namespace Morvik

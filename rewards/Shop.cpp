@@ -133,8 +133,9 @@ void Shop::Purchase(const Crate& c) {
       host().log.info(std::string("Shop  -:Tried to Purchase ") + c.name + " Loot!");
       return;
     }
+    // The prize is decided and credited with the charge, and both are saved before the spin.
     rec->Amount -= cost;
-    PrizeDesk::Give(this->*c.rewardID, c.kind);
+    PrizeDesk::GivePaid(this->*c.rewardID, c.kind);
     gm->UpdateCurrencyUI(currency);
     (this->*c.onPurchase).invoke();
   }

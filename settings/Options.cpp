@@ -1,11 +1,12 @@
-// The settings screen: defaults, handlers, loading and saving of every record, and the quit and
-// reset questions on the shared confirmation dialog.
+// The settings screen: defaults, handlers, loading and saving of every record, and the quit,
+// reset and save-code questions on the shared confirmation dialog.
 #include "settings/Options.h"
 
 #include <cmath>
 
 #include "business/ModuleFX.h"
 #include "core/GameManager.h"
+#include "core/SaveTransfer.h"
 #include "core/StoredValue.h"
 #include "platform/culture.h"
 #include "platform/host.h"
@@ -164,6 +165,10 @@ void Options::Subscribe() {
     r->Value_Button->onClick.add([this] { Options_QuitGame(); });
   if (ButtonPrefab* r = button(1); r && r->Value_Button)
     r->Value_Button->onClick.add([this] { Options_ResetGame(); });
+  if (ButtonPrefab* r = button(2); r && r->Value_Button)
+    r->Value_Button->onClick.add([this] { Options_ExportSave(); });
+  if (ButtonPrefab* r = button(3); r && r->Value_Button)
+    r->Value_Button->onClick.add([this] { Options_ImportSave(); });
 }
 
 void Options::UnSubscribe() {
@@ -335,6 +340,40 @@ void Options::Options_ResetGame_Confirm() {
   gm->ResetEverything();
 }
 
+void Options::Options_ExportSave() {
+  PlayButtonSounds();
+  if (SaveTransfer* transfer = SaveTransfer::Instance.get())
+    transfer->CopyCodeToClipboard();
+  else
+    host().log.error("Options:  -There is no SaveTransfer in the scene to export the game");
+}
+
+void Options::Options_ImportSave() {
+  PlayButtonSounds();
+  SaveTransfer* transfer = SaveTransfer::Instance.get();
+  if (!transfer) {
+    host().log.error("Options:  -There is no SaveTransfer in the scene to import a game");
+    return;
+  }
+  const std::string code = host().clipboard.text();
+  if (!transfer->CheckCode(code)) return;  // its message says why
+  pending_code_ = code;
+  const std::string info = transfer->Message + " " + Import_InfoText;
+  // Without a dialog to ask on, nothing is replaced: losing the zoo takes a yes.
+  if (!AskFirst(&Options::Options_ImportSave_Confirm, &Import_TitleText, &info))
+    host().log.error(
+        "Options:  -There is no confirmation dialog to ask before loading a save code; nothing "
+        "was loaded");
+}
+
+void Options::Options_ImportSave_Confirm() {
+  PlayButtonSounds();
+  CloseDialog();
+  const std::string code = std::move(pending_code_);
+  pending_code_.clear();
+  if (SaveTransfer* transfer = SaveTransfer::Instance.get()) transfer->ImportCode(code);
+}
+
 void Options::Load() {
   engine::KeyValueStore* store = host().store.get();
   engine::Log& log = host().log;
@@ -404,6 +443,8 @@ const engine::TypeInfo& Options::static_type() {
           .field("PostFXLayer", &O::PostFXLayer)
           .field("Reset_TitleText", &O::Reset_TitleText)
           .field("Reset_InfoText", &O::Reset_InfoText)
+          .field("Import_TitleText", &O::Import_TitleText)
+          .field("Import_InfoText", &O::Import_InfoText)
           .event("OnAwake", &O::OnAwake)
           .event("OnStart", &O::OnStart)
           .method("Subscribe", &O::Subscribe)
@@ -426,6 +467,9 @@ const engine::TypeInfo& Options::static_type() {
           .method("Options_FrameRateCap", &O::Options_FrameRateCap)
           .method("Options_ResetGame", &O::Options_ResetGame)
           .method("Options_ResetGame_Confirm", &O::Options_ResetGame_Confirm)
+          .method("Options_ExportSave", &O::Options_ExportSave)
+          .method("Options_ImportSave", &O::Options_ImportSave)
+          .method("Options_ImportSave_Confirm", &O::Options_ImportSave_Confirm)
           .build();
   return t;
 }

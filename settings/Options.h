@@ -8,6 +8,9 @@
 //   dropdown 0       rendering quality                           dropdown 1 number notation
 //   dropdown 2       frame-rate cap (30, 60, unlimited)
 //   button 0         quit, behind the confirmation dialog        button 1   reset everything, too
+//   button 2         copy the save code to the clipboard         button 3   load the clipboard's
+//                                                                             code, behind the
+//                                                                             dialog
 // Records past these are labelled, ranged, stored and loaded with no handler of their own; a list
 // shorter than its roles logs which are missing and goes on without them.
 #pragma once
@@ -45,6 +48,9 @@ class Options : public GameModule {
   // What the confirmation dialog asks before a reset; the quit question is the dialog's own.
   std::string Reset_TitleText = "Reset everything?";
   std::string Reset_InfoText = "All progress is lost and the zoo starts again from the beginning.";
+  // What the dialog asks before a save code replaces the game; the code's summary follows.
+  std::string Import_TitleText = "Load this saved game?";
+  std::string Import_InfoText = "It replaces the zoo you play now, which is kept as a backup.";
   engine::Event OnAwake, OnStart;
 
   virtual void Subscribe();
@@ -71,6 +77,10 @@ class Options : public GameModule {
   virtual void Options_FrameRateCap(int Value);
   virtual void Options_ResetGame();
   virtual void Options_ResetGame_Confirm();
+  // Save codes, through the scene's SaveTransfer and the clipboard.
+  virtual void Options_ExportSave();
+  virtual void Options_ImportSave();
+  virtual void Options_ImportSave_Confirm();
 
   // Frames a second of each entry of the frame-rate list; 0 is no cap.
   static constexpr int kFrameRates[] = {30, 60, 0};
@@ -104,6 +114,7 @@ class Options : public GameModule {
   float pending_scale_ = 0;                 // applied once the scale slider is let go
   std::string dialog_title_, dialog_info_;  // the dialog's authored texts
   bool dialog_texts_kept_ = false;
+  std::string pending_code_;  // the code the dialog asks about
 };
 
 }  // namespace Morvik

@@ -94,6 +94,8 @@ class WindowApp {
 
  private:
   void ensure_audio();
+  // The host's clipboard goes through the desktop's.
+  void ensure_clipboard();
   // One frame as a script or a timed run has it: events, the world's step, the picture.
   void frame(float dt, const std::string& capture = {});
   // Events, pointer and the world's step, with no picture.
@@ -150,6 +152,13 @@ class WindowApp {
   std::unique_ptr<Scenario> page_queries_;
   std::vector<double> frame_ms_, update_ms_, ui_ms_, scene_ms_;
 };
+
+void WindowApp::ensure_clipboard() {
+  engine::Clipboard& clipboard = session_->host().clipboard;
+  if (clipboard.on_set) return;
+  clipboard.on_set = [this](const std::string& text) { win_.set_clipboard_text(text); };
+  clipboard.on_get = [this] { return win_.clipboard_text(); };
+}
 
 void WindowApp::ensure_audio() {
   engine::Host& h = session_->host();
@@ -235,6 +244,7 @@ void WindowApp::update(float dt) {
   session_->frame(dt);
   update_ms_now_ = ms_since(ts);
   ensure_audio();  // a restart builds a new host
+  ensure_clipboard();
   h.audio->end_frame(h.mixer);
   if (h.app.quit_requested) quit_ = true;
 }
@@ -662,6 +672,7 @@ int WindowApp::run() {
     return rc;
   }
   ensure_audio();
+  ensure_clipboard();
   if (!renderer_.init(why)) {
     std::fprintf(stderr, "menagerie: the 3D view cannot start: %s\n", why.c_str());
     return 3;

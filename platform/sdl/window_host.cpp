@@ -504,4 +504,15 @@ std::string WindowHost::gl_description() const {
   return s(GL_RENDERER) + ", OpenGL " + s(GL_VERSION);
 }
 
+std::string WindowHost::clipboard_text() const {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void WindowHost::set_clipboard_text(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+}
+
 }  // namespace engine::sdl

@@ -93,6 +93,10 @@ class WindowHost {
   // Queues the window's close request, as its close button sends it.
   void push_close();
 
+  // The desktop's clipboard text, and putting a text on it.
+  std::string clipboard_text() const;
+  void set_clipboard_text(const std::string& text);
+
   // Reads the back buffer as RGBA rows, bottom row first.
   bool read_pixels(std::vector<uint8_t>& rgba, int& w, int& h);
   std::string gl_description() const;

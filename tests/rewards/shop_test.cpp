@@ -96,16 +96,20 @@ class ShopWithRewardsTest : public ShopTest {
   int bronzeBought = 0;
 };
 
-TEST_F(ShopWithRewardsTest, ExactlyThePriceBuysTheCrateAndItsPrizeFollowsThroughThePanel) {
+TEST_F(ShopWithRewardsTest, ExactlyThePriceBuysTheCrateWhosePrizeComesWithTheChargeAndSpinsAfter) {
   Tokens() = 5;
   ASSERT_TRUE(shop->Bronze_Button->Click());
-  EXPECT_EQ(Tokens(), 0);
-  EXPECT_EQ(bronzeBought, 1);
-  EXPECT_EQ(tokensLabel->text, "0");
-  EXPECT_TRUE(rm->RewardPanelMain->blocksRaycasts);  // spinning
-  Wait(1.1f);
+  // The prize is the player's with the charge (both are saved together); the spin only shows it.
   EXPECT_EQ(Tokens(), 7);
+  EXPECT_EQ(bronzeBought, 1);
+  EXPECT_EQ(tokensLabel->text, "7");
+  EXPECT_TRUE(rm->RewardPanelMain->blocksRaycasts);  // spinning
+  EXPECT_EQ(rm->RewardChosen, nullptr) << "not shown before the spin ends";
+  Wait(1.1f);
+  EXPECT_EQ(rm->RewardChosen, rm->BronzeLootRewardItems[0]);
+  EXPECT_EQ(Tokens(), 7) << "credited once";
   ASSERT_TRUE(rm->CollectButton->Click());
+  EXPECT_EQ(Tokens(), 7);
   EXPECT_FALSE(rm->RewardPanelMain->blocksRaycasts);
 }
 
@@ -133,11 +137,11 @@ TEST_F(ShopWithRewardsTest, ACrateWithRewardIdZeroAlwaysGivesTheFirstOfItsList) 
 TEST_F(ShopWithRewardsTest, TwoRecordsOfTheCurrencyAreChargedInTurnUntilOneCannotPay) {
   gm->Currency.push_back(std::make_shared<Morvik::GameCurrency>(
       "Tokens", 3, "★", "token", engine::Color{}, nullptr, "Currency_Tokens2", false, false));
-  Tokens() = 6;
-  shop->Shop_Purchase_BronzeLoot();
-  EXPECT_EQ(Tokens(), 1);
-  EXPECT_EQ(gm->Currency[2]->Amount, 3);
-  EXPECT_EQ(bronzeBought, 1);
+  // The gold crate costs 1234.5 and its first prize of 100 Tokens goes to every Tokens record.
+  Tokens() = 1300;
+  shop->Shop_Purchase_GoldLoot();
+  EXPECT_EQ(Tokens(), 1300 - 1234.5 + 100);
+  EXPECT_EQ(gm->Currency[2]->Amount, 3 + 100) << "too little for a second crate";
 }
 
 }  // namespace

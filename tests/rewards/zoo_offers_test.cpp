@@ -45,17 +45,26 @@ TEST(ZooOffersTest, ThePlusOfEitherCurrencyOpensTheMenuAtTheShopWithItsCrates) {
       "print Shop.Bronze_Button.interactable\n"
       "set GameManager.Currency[1].Amount = 10\n"
       "click Shop.Bronze_Button\n"
+      "print RewardManager.RewardPanelMain.alpha\n"
       "print GameManager.Currency[1].Amount\n"
-      "print RewardManager.RewardPanelMain.alpha\n");
+      "wait 4\n"
+      "print RewardManager.RewardChosen.RewardValue\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "MenuCanvas/Window/Panels/Shop:PanelGroup.alpha = 0\n"
-            "MenuCanvas:PanelGroup.alpha = 1\n"
-            "MenuCanvas/Window/Panels/Shop:PanelGroup.alpha = 1\n"
-            "Shop.Gold_ButtonText.text = \"BUY! \u260580.00!\"\n"
-            "Shop.Bronze_Button.interactable = true\n"
-            "GameManager.Currency[1].Amount = 2\n"
-            "RewardManager.RewardPanelMain.alpha = 1\n");
+  const std::string shown =
+      "MenuCanvas/Window/Panels/Shop:PanelGroup.alpha = 0\n"
+      "MenuCanvas:PanelGroup.alpha = 1\n"
+      "MenuCanvas/Window/Panels/Shop:PanelGroup.alpha = 1\n"
+      "Shop.Gold_ButtonText.text = \"BUY! \u260580.00!\"\n"
+      "Shop.Bronze_Button.interactable = true\n"
+      "RewardManager.RewardPanelMain.alpha = 1\n";
+  ASSERT_EQ(r.out.substr(0, shown.size()), shown) << r.out;
+  // The 8 Tokens paid, and with them at once the prize that the spin reveals.
+  std::istringstream rest(r.out.substr(shown.size()));
+  std::string name, eq;
+  double tokens = 0, prize = 0;
+  rest >> name >> eq >> tokens >> name >> eq >> prize;
+  EXPECT_GE(prize, 1) << r.out;
+  EXPECT_EQ(tokens, 10 - 8 + prize) << r.out;
 }
 
 TEST(ZooOffersTest, AWatchedAdvertDoublesTheZoosSpeedWithACountdown) {
