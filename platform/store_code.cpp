@@ -194,7 +194,11 @@ SaveCodeContents store_contents(const KeyValueStore& store) {
   return c;
 }
 
-std::string make_save_code(const SaveCodeContents& contents) {
+std::string save_code_checksum(std::string_view body) {
+  return hex8(crc32(body));
+}
+
+std::string save_code_payload(const SaveCodeContents& contents) {
   std::string bytes;
   put_varint(bytes, contents.exported.size());
   bytes += contents.exported;
@@ -215,8 +219,17 @@ std::string make_save_code(const SaveCodeContents& contents) {
       bytes += text;
     }
   }
-  std::string code = std::string(kPrefix) + std::to_string(kSaveCodeVersion) + "." + base64(bytes);
+  return bytes;
+}
+
+std::string seal_save_code(std::string_view payload) {
+  std::string code =
+      std::string(kPrefix) + std::to_string(kSaveCodeVersion) + "." + base64(payload);
   return code + "." + hex8(crc32(code));
+}
+
+std::string make_save_code(const SaveCodeContents& contents) {
+  return seal_save_code(save_code_payload(contents));
 }
 
 bool read_save_code(std::string_view code, SaveCodeContents& out, std::string& why) {

@@ -28,6 +28,11 @@ inline constexpr size_t kMaxSaveCodeBytes = size_t{1} << 20;
 // Every key and value of `store`.
 SaveCodeContents store_contents(const KeyValueStore& store);
 std::string make_save_code(const SaveCodeContents& contents);
+// The two halves of make_save_code: the contents as bytes, and those bytes as a sealed code.
+std::string save_code_payload(const SaveCodeContents& contents);
+std::string seal_save_code(std::string_view payload);
+// The checksum a code ends with, of all that comes before its last '.'.
+std::string save_code_checksum(std::string_view body);
 // Reads a code; blanks and line breaks anywhere in it are ignored, as a paste may add them. False
 // with the reason, in words for the player, when it is not a whole code of this game that this
 // build can read: too long, foreign, of a newer version, cut short, damaged or changed.

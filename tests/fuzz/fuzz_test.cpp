@@ -1,7 +1,7 @@
 // Mutation runs over the inputs a player or a modder controls: data files, save files (values of
-// every type, tampered ones included) and scenario scripts. Each target starts from seeds, mutates
-// them with a seeded generator for a bounded time, and runs the game on every input; a crash, a
-// sanitizer report or a hang fails the run. The input being run is written to
+// every type, tampered ones included), scenario scripts and save codes. Each target starts from
+// seeds, mutates them with a seeded generator for a bounded time, and runs the game on every input;
+// a crash, a sanitizer report or a hang fails the run. The input being run is written to
 // $TMPDIR/menagerie-fuzz-<target>.last first, so a hang or a crash leaves it behind; such inputs
 // are kept under tests/fuzz/regressions/<target>/ and run before the mutations.
 //
@@ -25,6 +25,10 @@
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
+#include "core/SaveTransfer.h"
+#include "platform/log.h"
+#include "platform/sqlite_store.h"
+#include "platform/store_code.h"
 
 namespace {
 
@@ -398,6 +402,78 @@ TEST(FuzzTest, ScenarioScripts) {
   EXPECT_GT(totals.runs + totals.regressions, 0);
 }
 
-// Save codes do not exist yet; when they do, they join as a target of their own.
+TEST(FuzzTest, SaveCodes) {
+  // Seeds: the codes of the saved games under tests/saves. An input is a code as pasted; after a
+  // first line "seal", a code whose checksum is made right again; after a first line "bytes", the
+  // contents themselves, sealed into a code, so that mutations reach the reading of the contents
+  // and the game that loads them.
+  Target t;
+  t.name = "code";
+  const fs::path dir =
+      fs::temp_directory_path() / ("menagerie-fuzz-code-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  engine::Log log;
+  log.set_echo(false);
+  for (const char* game : {"fresh", "mid", "level2"}) {
+    const fs::path copy = dir / (std::string(game) + ".db");
+    fs::copy_file(kSource / "tests" / "saves" / (std::string(game) + ".db"), copy);
+    auto store = engine::SqliteStore::open(copy.string(), log);
+    ASSERT_TRUE(store) << game;
+    const std::string code = engine::make_save_code(engine::store_contents(*store));
+    t.seeds.push_back(code);
+    t.seeds.push_back("seal\n" + code);
+    t.seeds.push_back("bytes\n" + engine::save_code_payload(engine::store_contents(*store)));
+  }
+  fs::remove_all(dir);
+  t.tokens = kValues;
+  for (const char* s : {".", "-", "_", "A", "AAAA", "////", "MENAGERIE-SAVE-", "MENAGERIE-SAVE-2.",
+                        "\n", " ", "00000000"})
+    t.tokens.push_back(s);
+  const std::string data = (kSource / "data").string();
+  int games = 0;  // inputs read as a game and played
+  t.run = [&](const std::string& input) {
+    std::string code = input;
+    if (code.starts_with("seal\n")) {
+      code = code.substr(5);
+      const size_t last = code.rfind('.');
+      if (last != std::string::npos) code.resize(last);
+      code += "." + engine::save_code_checksum(code);
+    } else if (code.starts_with("bytes\n")) {
+      code = engine::seal_save_code(std::string_view(code).substr(6));
+    }
+    engine::SaveCodeContents contents;
+    std::string why;
+    if (!engine::read_save_code(code, contents, why)) {
+      EXPECT_FALSE(why.empty());
+      return;
+    }
+    // What was read is written back the same, and a game plays on it.
+    ++games;
+    engine::SaveCodeContents again;
+    EXPECT_TRUE(engine::read_save_code(engine::make_save_code(contents), again, why)) << why;
+    EXPECT_TRUE(again.entries == contents.entries);
+    app::SessionOptions opts;
+    opts.data_dir = data;
+    opts.store_path = ":memory:";
+    opts.echo_log = false;
+    opts.clock = "2026-01-01T12:00:00";
+    opts.has_seed = true;
+    app::Session session(opts);
+    if (session.start() != 0) return;
+    std::ostringstream out;
+    app::Scenario sc(session, out);
+    std::istringstream script("frames 5\n");
+    sc.run(script);
+    if (Morvik::SaveTransfer* transfer = Morvik::SaveTransfer::Instance.get()) {
+      EXPECT_TRUE(transfer->ImportCode(code)) << transfer->Message;
+    }
+    std::istringstream rest("frames 40\nfocus lost\nrestart\nframes 20\n");
+    if (sc.run(rest) != 2) session.quit();
+  };
+  const Totals totals = fuzz(t);
+  std::printf("fuzz code: %d inputs read as a game and played\n", games);
+  EXPECT_GT(totals.runs + totals.regressions, 0);
+}
 
 }  // namespace
