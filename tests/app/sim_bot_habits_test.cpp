@@ -192,8 +192,9 @@ TEST(BotHabits, ACrateIsOpenedOnlyWhenItsPrizesAreWorthItsPrice) {
   bot.decide(7.25, t);
   ASSERT_EQ(count(t, EventKind::CrateOpened), 1);
   EXPECT_EQ(t.events.back().name, "gold crate");
-  EXPECT_EQ(tokens->Amount, 20);
-  // Its prize comes through the reward panel, which the bot collects once it is revealed.
+  // Its prize is credited with the charge, so more than the 20 left are there at once; the reward
+  // panel then reveals it, and the bot collects it.
+  EXPECT_GT(tokens->Amount, 20);
   double now = 7.25;
   for (int i = 0; i < 60 * 10 && count(t, EventKind::RewardCollected) == 0; ++i) {
     sim.session().frame(1.0f / 60);
