@@ -15,6 +15,7 @@
   // browser offers no storage, or refuses or never answers, the game runs without saving and
   // says so (Module.menagerieStorageError).
   function mountSaves() {
+    Module.menagerieStarted = performance.now();
     FS.mkdirTree(SAVE_DIR);
     var idb = null;
     try { idb = window.indexedDB; } catch (e) { idb = null; }
@@ -39,6 +40,7 @@
         try { FS.unmount(SAVE_DIR); } catch (e) { /* left mounted in memory */ }
         FS.mkdirTree(SAVE_DIR);
       }
+      Module.menagerieSavesRead = performance.now();
       removeRunDependency("menagerie-saves");
     }
     setTimeout(function () { finish(new Error("no answer")); }, 5000);

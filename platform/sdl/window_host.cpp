@@ -224,7 +224,11 @@ FrameEvents WindowHost::poll(Input& input) {
           }
           case SDL_WINDOWEVENT_ENTER:
             pointer_present_ = true;
+#ifndef __EMSCRIPTEN__
+            // A page is entered as it opens, mouse or not (a phone has none): there only a
+            // moving mouse counts.
             input.mousePresent = impl_->fingers.empty();
+#endif
             break;
           case SDL_WINDOWEVENT_LEAVE:
             pointer_present_ = false;
