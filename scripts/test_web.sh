@@ -13,7 +13,7 @@ fi
 [ $rc -eq 0 ] || exit $rc
 bash scripts/build_web.sh
 bash scripts/build_web.sh --tests
-# Tests that start the native program or a window stay with the native suite.
-node --no-experimental-fetch build-web/cmake/menagerie_tests.js \
-  --gtest_filter="-${MENAGERIE_WEB_TEST_EXCLUDE:-}"
+# All unit tests but those that open a window, start the native program, send it signals, fake
+# failing devices or fuzz (see web/CMakeLists.txt).
+node --no-experimental-fetch build-web/cmake/menagerie_tests.js
 node tests/web/browser_test.mjs build-web/web build-web/browser.png

@@ -2,7 +2,6 @@
 // card.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "business/Calculator.h"
 #include "business/StatsReceiver.h"
 #include "core/NumberFormat.h"
+#include "platform/bit_cast.h"
 #include "core/Money.h"
 #include "business_fixture.h"
 
@@ -109,7 +109,7 @@ TEST(BulkBuy, APressChargesAndCountsAsThatManySinglePurchases) {
     {
       Zoo z(r.cash, r.owned, r.amount);
       z.card.module->UpgradeBusiness();
-      bulk = {z.card.module->OwnedTotal, std::bit_cast<uint64_t>(z.f.Cash().Amount),
+      bulk = {z.card.module->OwnedTotal, engine::bit_cast<uint64_t>(z.f.Cash().Amount),
               z.stats->raised, -1};
       z.f.gm->Save();
       bulk.stored = z.f.store().get_int("Business_OwnedTotal_Bulk");
@@ -124,7 +124,7 @@ TEST(BulkBuy, APressChargesAndCountsAsThatManySinglePurchases) {
     Zoo single(r.cash, r.owned, 1);
     for (int32_t i = 0; i < bought; ++i) single.card.module->UpgradeBusiness();
     EXPECT_EQ(single.card.module->OwnedTotal, bulk.owned) << r.what;
-    EXPECT_EQ(bulk.cash, std::bit_cast<uint64_t>(single.f.Cash().Amount)) << r.what;
+    EXPECT_EQ(bulk.cash, engine::bit_cast<uint64_t>(single.f.Cash().Amount)) << r.what;
     EXPECT_EQ(bulk.raised, single.stats->raised) << r.what;
     if (r.amount == BulkBuy::kMax && bulk.owned < 100) {
       single.card.module->UpgradeBusiness();

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+
+#include "platform/bit_cast.h"
 
 namespace engine {
 namespace {
@@ -365,20 +366,20 @@ TEST(ShortestText, RoundTripsRandomBits) {
   const Culture& inv = Culture::get(CultureId::invariant);
   std::mt19937_64 rng(7);
   for (int n = 0; n < 4000; ++n) {
-    double v = std::bit_cast<double>(rng());
+    double v = engine::bit_cast<double>(rng());
     if (!std::isfinite(v)) continue;
     std::string text = shortest_text(v);
     double back = 0;
     ASSERT_TRUE(inv.parse(text, back)) << text;
-    EXPECT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(v)) << text;
+    EXPECT_EQ(engine::bit_cast<uint64_t>(back), engine::bit_cast<uint64_t>(v)) << text;
     EXPECT_EQ(text.find(','), std::string::npos) << text;
 
-    float f = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+    float f = engine::bit_cast<float>(static_cast<uint32_t>(rng()));
     if (!std::isfinite(f)) continue;
     std::string ftext = shortest_text(f);
     float fback = 0;
     ASSERT_TRUE(inv.parse(ftext, fback)) << ftext;
-    EXPECT_EQ(std::bit_cast<uint32_t>(fback), std::bit_cast<uint32_t>(f)) << ftext;
+    EXPECT_EQ(engine::bit_cast<uint32_t>(fback), engine::bit_cast<uint32_t>(f)) << ftext;
   }
 }
 

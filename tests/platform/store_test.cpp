@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/bit_cast.h"
 #include "platform/log.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -98,7 +98,7 @@ void raw_exec(const std::string& path, const std::string& sql) {
 }
 
 bool same_bits(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return engine::bit_cast<uint32_t>(a) == engine::bit_cast<uint32_t>(b);
 }
 
 // --- Both stores -------------------------------------------------------------------------------
