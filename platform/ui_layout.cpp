@@ -151,7 +151,8 @@ void UiLayout::update(World& world, const Screen& screen) {
     // Zoomed far out, a card turns into its badge: its full width would span too much world.
     ScreenForm form = form_;
     const Scan sc = scan(canvas->object());
-    if (canvas->compactSpan > 0) {
+    // A phone keeps its cards' thumb-sized buttons: badges are for a pointer.
+    if (canvas->compactSpan > 0 && form_ == ScreenForm::Desktop) {
       const float full = sc.forms ? sc.forms->authored(*canvas).w : canvas->rect.w;
       const Vec3 side = by->WorldToScreenPoint(canvas->follow->world_position() +
                                                canvas->world_offset + by->right());

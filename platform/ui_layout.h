@@ -16,8 +16,9 @@
 //   `world_offset`) as the main camera sees it, offset by its rect's x and y and sized by its
 //   rect's width and height, at followScale x the screen scale, but on a small window at least
 //   followScale x the interface scale while the card takes at most half the window's width.
-//   Cards the camera cannot see are not shown. A card with a compactSpan whose full width on the
-//   screen spans more world units than that is laid out in its Compact form.
+//   Cards the camera cannot see are not shown. On a desktop, a card with a compactSpan whose full
+//   width on the screen spans more world units than that is laid out in its Compact form; on a
+//   phone a card takes the window's form.
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.

@@ -333,6 +333,12 @@ TEST_F(CardTest, ZoomedFarOutACardShowsItsCompactForm) {
     EXPECT_EQ(level->draw_order >= 0, !c.compact);
     EXPECT_GE(title->draw_order, 0);
   }
+  // A phone keeps the full card, whose buttons a thumb can press.
+  card->compactSpan = 4;
+  layout(851, 393);
+  EXPECT_GE(level->draw_order, 0);
+  layout();
+  EXPECT_EQ(level->draw_order, -1);
 }
 
 TEST_F(CardTest, CardsOutOfViewOrWithoutTargetAreNotShown) {
