@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/lib/frame_pacing.h"
 #include "app/lib/quit_signal.h"
 #include "app/lib/scenario.h"
 #include "platform/ads.h"
@@ -346,15 +347,7 @@ uint64_t WindowApp::view_signature() {
   return f.h;
 }
 
-// How often the picture is drawn:
-// - while the player is at it (input in the last half second): at the frame-rate cap;
-// - otherwise when what the window shows changed, at the cap but at most 30 times a second (an
-//   idle zoo's progress bars move every frame, and a software renderer pays for each), or at most
-//   twice a second in low-power mode; the world is stepped at the cap (ten times a second in low
-//   power);
-// - unfocused: on a change at most every three seconds, the world stepped four times a second;
-// - hidden or minimised: never, the world stepped four times a second.
-// An unlimited cap draws every pass, as fast as the display allows.
+// How often the picture is drawn: see DecidePace.
 void WindowApp::run_paced() {
   paced_.last = Clock::now();
   paced_.last_draw = paced_.last - std::chrono::hours(1);
@@ -366,7 +359,6 @@ void WindowApp::run_paced() {
 
 bool WindowApp::paced_step() {
   using Seconds = std::chrono::duration<double>;
-  constexpr double kIdleGap = 1.0 / 30;
   if (quit_ || session_->data_failure()) return false;
   const auto now = Clock::now();
   double left = std::min(Seconds(now - paced_.last).count(), 1.0);
@@ -384,25 +376,15 @@ bool WindowApp::paced_step() {
   if (exposed) paced_.force = true;
 
   const engine::DisplayPrefs& d = session_->host().display;
-  const double cap_gap = d.frameRateCap > 0 ? 1.0 / d.frameRateCap : 0;
-  const bool busy = Seconds(now - paced_.last_input).count() < 0.5;
-  const bool shown = win_.shown();
-  double gap = cap_gap, tick = cap_gap;
-  bool on_change = !busy && d.frameRateCap > 0;
-  if (on_change) gap = std::max(gap, kIdleGap);
-  if (!shown || !focused_) {
-    gap = 3;
-    tick = 0.25;
-    on_change = true;
-  } else if (d.lowPower && !busy) {
-    gap = 0.5;
-    tick = 0.1;
-  }
-  if (shown && Seconds(now - paced_.last_draw).count() >= gap) {
-    const uint64_t sig = on_change ? view_signature() : 0;
-    if (paced_.force || !on_change || sig != paced_.drawn_signature) {
+  const Pace pace =
+      DecidePace({d.frameRateCap, d.lowPower, Seconds(now - paced_.last_input).count() < 0.5,
+                  win_.shown(), focused_});
+  const double tick = pace.tick;
+  if (pace.draws && Seconds(now - paced_.last_draw).count() >= pace.drawGap) {
+    const uint64_t sig = pace.onChangeOnly ? view_signature() : 0;
+    if (paced_.force || !pace.onChangeOnly || sig != paced_.drawn_signature) {
       draw(static_cast<float>(std::min(Seconds(now - paced_.last_draw).count(), 0.1)));
-      paced_.drawn_signature = on_change ? sig : view_signature();
+      paced_.drawn_signature = pace.onChangeOnly ? sig : view_signature();
       paced_.last_draw = now;
       paced_.force = false;
     }
