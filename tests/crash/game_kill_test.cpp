@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -31,16 +33,19 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// What one save holds of the values that only a save changes: two that only grow, and the cash.
+// What one save holds of the values that only a save changes: three that only grow (every action
+// of the script that saves moves one of them), and the cash.
 struct Saved {
   int32_t owned = 0;     // Business_OwnedTotal_Tiger
   double collected = 0;  // Level_AmountCollected_Total
+  int32_t hired = 0;     // Upgrade_OwnedTotal_Manager_Tiger
   std::string cash;      // Currency_Cash, as stored
   bool operator==(const Saved&) const = default;
 };
 
 const char* const kKeys[] = {"Business_OwnedTotal_Tiger", "Level_AmountCollected_Total",
-                             "Currency_Cash"};
+                             "Upgrade_OwnedTotal_Manager_Tiger", "Currency_Cash"};
+constexpr size_t kKeyCount = std::size(kKeys);
 
 std::string script() {
   std::string s = "frames 40\n";
@@ -112,14 +117,15 @@ KillRun run_and_kill(const std::string& save, const std::string& script_file,
       }
       if (next_key == 0) partial.owned = v->empty() ? 0 : std::stoi(*v);
       if (next_key == 1) partial.collected = v->empty() ? 0 : std::stod(*v);
-      if (next_key == 2) {
+      if (next_key == 2) partial.hired = v->empty() ? 0 : std::stoi(*v);
+      if (next_key == 3) {
         partial.cash = *v;
         run.last_done = partial;
         if (run.reports++ == 0)
           run.first_report_ms =
               std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       }
-      next_key = (next_key + 1) % 3;
+      next_key = (next_key + 1) % kKeyCount;
     }
   };
   auto read_until = [&](Clock::time_point until, bool until_report = false) {
@@ -178,13 +184,14 @@ std::optional<Saved> check_file(const std::string& path, std::string& problem) {
   if (integrity && *integrity != "ok") problem = "integrity check: " + *integrity;
   const bool table = first("SELECT count(*) FROM sqlite_master WHERE name = 'entries'") == "1";
   if (problem.empty() && table) {
-    std::optional<std::string> v[3];
-    for (int k = 0; k < 3; ++k)
+    std::optional<std::string> v[kKeyCount];
+    for (size_t k = 0; k < kKeyCount; ++k)
       v[k] = first(std::string("SELECT value FROM entries WHERE key = '") + kKeys[k] + "'");
     if (problem.empty()) {
       s.owned = v[0]->empty() ? 0 : std::stoi(*v[0]);
       s.collected = v[1]->empty() ? 0 : std::stod(*v[1]);
-      s.cash = *v[2];
+      s.hired = v[2]->empty() ? 0 : std::stoi(*v[2]);
+      s.cash = *v[3];
     }
   }
   sqlite3_close(db);
@@ -214,20 +221,23 @@ TEST(GameKillTest, EveryKillLeavesTheLastReportedSaveOrANewerOne) {
   std::ofstream(script_file) << script();
 
   // The first run, left to save a while, gives the time the game takes to its first save;
-  // the kills then land anywhere from the start to twice that.
+  // the kills then land anywhere from the start to twice the slowest such time seen so far, so
+  // that on a machine that grows busier about half of them still fall after a save.
   KillRun first = run_and_kill(save, script_file, std::chrono::milliseconds(100), true);
   ASSERT_EQ(first.error, "");
   ASSERT_TRUE(first.last_done) << "the game reported no save";
-  const double boot_ms = first.first_report_ms;
-  std::uniform_int_distribution<int> delay_us(0, static_cast<int>(boot_ms * 2000));
+  const double first_boot_ms = first.first_report_ms;
+  double boot_ms = first_boot_ms;
 
   Saved floor = *first.last_done;  // no older save may appear
   std::string problem;
   int reports = first.reports, newer = 0, done = 0;
   const auto start = Clock::now();
   for (; done < kills && problem.empty(); ++done) {
+    std::uniform_int_distribution<int> delay_us(0, static_cast<int>(boot_ms * 2000));
     const auto delay = std::chrono::microseconds(delay_us(rng));
     const KillRun run = run_and_kill(save, script_file, delay);
+    boot_ms = std::clamp(run.first_report_ms, boot_ms, 4 * first_boot_ms);
     const std::string where =
         "kill " + std::to_string(done + 1) + " (" + std::to_string(delay.count()) + " us): ";
     if (!run.error.empty()) {
@@ -240,12 +250,15 @@ TEST(GameKillTest, EveryKillLeavesTheLastReportedSaveOrANewerOne) {
     const std::optional<Saved> file = check_file(save, why);
     if (!file) {
       problem = where + why;
-    } else if (file->owned < floor.owned || file->collected < floor.collected) {
+    } else if (file->owned < floor.owned || file->collected < floor.collected ||
+               file->hired < floor.hired) {
       problem = where + "the file holds an older save (owned " + std::to_string(file->owned) +
-                ", collected " + std::to_string(file->collected) + ") than the last reported (" +
-                std::to_string(floor.owned) + ", " + std::to_string(floor.collected) + ")";
+                ", collected " + std::to_string(file->collected) + ", hired " +
+                std::to_string(file->hired) + ") than the last reported (" +
+                std::to_string(floor.owned) + ", " + std::to_string(floor.collected) + ", " +
+                std::to_string(floor.hired) + ")";
     } else if (file->owned == floor.owned && file->collected == floor.collected &&
-               std::stod(file->cash) < std::stod(floor.cash)) {
+               file->hired == floor.hired && std::stod(file->cash) < std::stod(floor.cash)) {
       // A reward credited at start (welcome back, idle earnings) saves more cash without a
       // report; less cash than the last report means an older save.
       problem = where + "the file's cash " + file->cash + " is below the reported " + floor.cash;
