@@ -64,8 +64,12 @@ TEST(FramePacing, NoStateOutsidePlaySpins) {
           SCOPED_TRACE(testing::Message() << "cap " << cap << " low " << low << " shown " << shown
                                           << " focused " << focused);
           const Pace p = DecidePace({cap, low, false, shown, focused});
-          if (!shown || !focused) EXPECT_GE(p.tick, 0.25);
-          if (cap > 0 || !shown || !focused || low) EXPECT_GE(p.drawGap, 1.0 / 30);
+          if (!shown || !focused) {
+            EXPECT_GE(p.tick, 0.25);
+          }
+          if (cap > 0 || !shown || !focused || low) {
+            EXPECT_GE(p.drawGap, 1.0 / 30);
+          }
         }
 }
 
