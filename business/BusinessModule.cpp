@@ -420,13 +420,10 @@ void BusinessModule::on_frame() {
   const PayoutState payout = CurrentPayoutState();
   const uint32_t state =
       static_cast<uint32_t>(payout) | (priced ? 0x100u : 0) | (paid ? 0x200u : 0);
-  if (!LabelsCurrent(world(), state, culture) || labelsSeen_.count != count ||
-      !Same(labelsSeen_.priceValue, price)) {
+  if (!LabelsCurrent(state, culture, count, price)) {
     if (priced || paid) RefreshLabels(culture, price, count, figures.payout, priced, paid);
     RefreshCounters(culture, figures);
-    NoteLabels(world(), state, culture);
-    labelsSeen_.count = count;
-    labelsSeen_.priceValue = price;
+    NoteLabels(state, culture, count, price);
   }
   if (CanUpdateTimePerTurnProgress) Fill(figures);
 }
@@ -437,28 +434,29 @@ BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
   return IsInTurn ? PayoutState::Working : PayoutState::Ready;
 }
 
-bool BusinessModule::LabelsCurrent(const engine::World& w, uint32_t state,
-                                   const void* culture) const {
+bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t count,
+                                   double price) const {
   const LabelsSeen& s = labelsSeen_;
   return s.figures == economy_.serial() && s.state == state && s.culture == culture &&
-         s.labelWrites == w.label_writes() && s.destructions == w.destructions() &&
-         s.price.same_target(PurchaseText) && s.payout.same_target(CollectText) &&
-         s.level.same_target(TotalBusinessOwnedText) && s.speed.same_target(Speed_MultiplierText) &&
-         s.collect.same_target(Collect_MultiplierText);
+         s.count == count && Same(s.priceValue, price) && s.price.current(PurchaseText) &&
+         s.payout.current(CollectText) && s.level.current(TotalBusinessOwnedText) &&
+         s.speed.current(Speed_MultiplierText) && s.collect.current(Collect_MultiplierText) &&
+         s.income.current(IncomeText);
 }
 
-void BusinessModule::NoteLabels(const engine::World& w, uint32_t state, const void* culture) {
+void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t count, double price) {
   LabelsSeen& s = labelsSeen_;
   s.figures = economy_.serial();
   s.state = state;
   s.culture = culture;
-  s.labelWrites = w.label_writes();
-  s.destructions = w.destructions();
-  s.price = PurchaseText;
-  s.payout = CollectText;
-  s.level = TotalBusinessOwnedText;
-  s.speed = Speed_MultiplierText;
-  s.collect = Collect_MultiplierText;
+  s.count = count;
+  s.priceValue = price;
+  s.price.note(PurchaseText);
+  s.payout.note(CollectText);
+  s.level.note(TotalBusinessOwnedText);
+  s.speed.note(Speed_MultiplierText);
+  s.collect.note(Collect_MultiplierText);
+  s.income.note(IncomeText);
 }
 
 void BusinessModule::RefreshCounters(const void* culture, const BusinessFigures& figures) {

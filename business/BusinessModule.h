@@ -49,18 +49,31 @@ class BusinessModule : public GameModule {
 
  private:
   // What the labels were last brought up to date with: they are left alone while the figures, the
-  // payout state, the culture and the label handles are as they were and the world has changed
-  // no label and destroyed nothing since.
+  // payout state, the price shown and the culture are as they were and each label is the one
+  // written then, unwritten since.
+  // A label by its address and its revision after the write.
+  struct LabelSeen {
+    const engine::Text* label = nullptr;
+    uint64_t revision = 0;
+    bool current(const engine::Ref<engine::Text>& now) const {
+      const engine::Text* t = now.get();
+      return t == label && (!t || t->revision == revision);
+    }
+    void note(const engine::Ref<engine::Text>& now) {
+      label = now.get();
+      revision = label ? label->revision : 0;
+    }
+  };
   struct LabelsSeen {
-    uint64_t figures = ~uint64_t{0}, labelWrites = 0, destructions = 0;
+    uint64_t figures = ~uint64_t{0};
     const void* culture = nullptr;
     uint32_t state = 0;     // the payout state, and whether priced and paid
     int32_t count = 1;      // levels the price is for
     double priceValue = 0;  // the price shown
-    engine::Ref<engine::Text> price, payout, level, speed, collect;
+    LabelSeen price, payout, level, speed, collect, income;
   };
-  bool LabelsCurrent(const engine::World& world, uint32_t state, const void* culture) const;
-  void NoteLabels(const engine::World& world, uint32_t state, const void* culture);
+  bool LabelsCurrent(uint32_t state, const void* culture, int32_t count, double price) const;
+  void NoteLabels(uint32_t state, const void* culture, int32_t count, double price);
   LabelsSeen labelsSeen_;
   CurrencyRecord priceRecord_;
   mutable BusinessEconomy economy_;  // IncomePerSecond reads it

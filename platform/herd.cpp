@@ -59,6 +59,10 @@ void Herd::place(Member& m, bool first) {
 }
 
 void Herd::on_frame() {
+  if (!host().render.drawn) {
+    Component::rest();  // nothing shows the scene in this session
+    return;
+  }
   if (!seeded_) {
     random_.seed(hash_text(object().path()) ^ static_cast<uint64_t>(static_cast<uint32_t>(seed)));
     seeded_ = true;

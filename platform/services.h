@@ -13,6 +13,8 @@ class RenderSettings {
   std::vector<std::string> names{"Low", "Medium", "High"};
   int quality = 2;
   bool postProcessing = true;
+  // Whether anything shows the scene; scenery that only moves to be seen rests when nothing does.
+  bool drawn = true;
   void SetQualityLevel(int index) {
     if (index >= 0 && index < static_cast<int>(names.size())) quality = index;
   }

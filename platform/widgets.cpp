@@ -37,11 +37,6 @@ bool Button::Click() {
   return true;
 }
 
-void Text::changed() {
-  ++revision;
-  if (World* w = world_if_any()) w->note_label_write();
-}
-
 void Slider::set_value(float v) {
   if (wholeNumbers) v = std::round(v);
   if (v < minValue) v = minValue;

@@ -90,7 +90,7 @@ class Text : public Widget {
   }
 
  private:
-  void changed();
+  void changed() { ++revision; }
 };
 
 class Image : public Widget {

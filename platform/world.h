@@ -46,12 +46,7 @@ class World {
   void destroy_immediate(Object* o);
   void clear();
 
-  // Counts of what a reader of labels through handles cares about: objects and components
-  // destroyed, and label texts changed, in this world. Each only goes up.
-  uint64_t destructions() const { return destructions_; }
-  uint64_t label_writes() const { return label_writes_; }
-  void note_label_write() { ++label_writes_; }
-  // Counts objects shown, hidden, made or destroyed in this world.
+  // Counts objects shown, hidden, made or destroyed in this world; it only goes up.
   uint64_t hierarchy_edits() const { return hierarchy_edits_ + destructions_; }
   void note_hierarchy_edit() { ++hierarchy_edits_; }
 
@@ -117,7 +112,7 @@ class World {
   std::vector<Component*> components_;
   std::vector<Component*> frame_list_;  // components with a frame hook, in creation order
   uint64_t serial_ = 0;                 // of the last component registered
-  uint64_t destructions_ = 0, label_writes_ = 0, hierarchy_edits_ = 0;
+  uint64_t destructions_ = 0, hierarchy_edits_ = 0;
   bool in_walk_ = false;
   size_t walk_at_ = 0, walk_end_ = 0;   // the frame walk's place and end while it runs
   std::vector<Component*> start_list_;  // components not yet started

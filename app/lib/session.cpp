@@ -92,6 +92,7 @@ int Session::boot(bool keep_store) {
     h.wall.set(t);
   }
   if (opts_.has_seed) h.random.seed(opts_.seed);
+  h.render.drawn = opts_.drawn;
   std::string why_ads;
 
   if (kept) {

@@ -24,6 +24,7 @@ struct SessionOptions {
   // Set when no store can be kept at all (a browser without storage): the game runs on a store in
   // memory and shows this.
   std::string store_unavailable;
+  bool drawn = true;  // false: nothing will show the scene (a simulation)
 };
 
 class Session {

@@ -41,6 +41,7 @@ int Simulation::start() {
   so.seed = opts_.seed;
   so.has_seed = true;
   so.echo_log = false;
+  so.drawn = false;
   session_ = std::make_unique<Session>(so);
   if (session_->start() != 0) {
     error_ = session_->error();
