@@ -22,7 +22,6 @@ void AudioSource::on_create() {
 
 void AudioSource::Play() {
   if (!clip) return;
-  wake();
   playing_ = true;
   paused_ = false;
   time_ = 0;
@@ -33,7 +32,6 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(AudioClip* c, float volumeScale) {
   if (!c) return;
-  wake();
   playing_ = true;
   paused_ = false;
   time_ = 0;
@@ -84,7 +82,6 @@ void AudioSource::on_frame() {
     gain_known_ = true;
   }
   h.audio->update(*this, volume * gain_ * h.mixer.masterVolume);
-  if (!playing_ && !h.audio->follows_sources()) rest();  // until played again
 }
 
 void AudioSource::on_destroy() {

@@ -114,9 +114,6 @@ class AudioBackend {
     (void)gain;
   }
   virtual void end_frame(const AudioMixer& m) { (void)m; }
-  // Whether update() must see every live source on every frame. A backend that plays nothing
-  // says no, and then a source that is not playing leaves the frame walk until it plays again.
-  virtual bool follows_sources() const { return true; }
 };
 
 }  // namespace engine

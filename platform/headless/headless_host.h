@@ -11,10 +11,7 @@ struct Host;
 namespace engine::headless {
 
 // Plays nothing; sources still keep their own state (playing, position, end of clip).
-class SilentAudio final : public AudioBackend {
- public:
-  bool follows_sources() const override { return false; }
-};
+class SilentAudio final : public AudioBackend {};
 
 // Gives a host the headless services: silent audio and the simulated advert service.
 void install(Host& host);
