@@ -61,10 +61,9 @@ TEST_F(AudioTest, FrameGainFollowsMixerChangesAndGroupSwaps) {
   EXPECT_NEAR(recorded->last, 0.025f, 1e-6f);
 }
 
-// A backend that plays nothing needs no frame of a source that is not playing: the source leaves
-// the frame walk and comes back when it plays, with its clip's time kept as before. A backend
-// that follows sources keeps seeing every one of them.
-TEST(AudioRestTest, IdleSourcesRestOnlyOnABackendThatPlaysNothing) {
+// Every backend, the silent one too, sees every source on every frame, and a source keeps its
+// clip's time whether or not anything plays it.
+TEST(AudioSourceFrameTest, SourcesStayOnTheWalkAndKeepTheirClipTime) {
   for (const bool silent : {true, false}) {
     SCOPED_TRACE(silent ? "silent backend" : "backend that follows sources");
     testing_support::EngineFixture f;
@@ -80,12 +79,12 @@ TEST(AudioRestTest, IdleSourcesRestOnlyOnABackendThatPlaysNothing) {
     clip.length = 0.5f;
     auto* source = f.world->create_object("speaker")->add_component<engine::AudioSource>();
     source->clip = &clip;
-    const size_t idle = silent ? 0 : 1;  // the source's place on the walk while it does not play
+    const size_t idle = 1;  // the source's place on the walk while it does not play
     f.frames(2);
     EXPECT_EQ(f.world->frame_walk_length(), idle);
 
     source->Play();
-    EXPECT_EQ(f.world->frame_walk_length(), 1u) << "played: back on the walk at once";
+    EXPECT_EQ(f.world->frame_walk_length(), 1u);
     f.frames(15, 1.f / 60);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->time(), 0.25f, 1e-5f);
