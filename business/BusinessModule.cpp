@@ -2,7 +2,6 @@
 #include "business/BusinessModule.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "business/BulkBuy.h"
 #include "business/Calculator.h"
@@ -28,42 +27,6 @@ constexpr const char* kStatsMissing =
     "BusinessModule:  -The Business Profile has selected to 'useStats' but Stats Manager cannont "
     "be found!";
 constexpr int32_t kMaxLevel = 100;
-
-// What an owned business opens: a scene object by name and the first child of a tagged object.
-struct Opening {
-  std::string_view business;
-  std::string_view opened;
-  std::string_view tag;
-};
-constexpr Opening kOpenings[] = {
-    {"TIGER", "close animal WOLF", "Wolf"},
-    {"WOLF", "close animal KANGAROO", "Kangaroo"},
-    {"Kangaroo", "close animal BIEVER", "Biever"},
-    {"Biever", "close animal TURTLE", "Turtle"},
-    {"Turtle", "close animal PENGUIN", "Penguin"},
-    {"Penguin", "close animal Peacock", "Peacock"},
-    {"Peacock", "close animal GORILLA", "Gorilla"},
-    {"Gorilla", "close animal BISON", "Bison"},
-    {"Bison", "close animal LIZARD", "Lizard"},
-    {"Fox", "close animal GIRAFFE", "Giraffe"},
-    {"Giraffe", "close animal ALPAKA", "Alpaka"},
-    {"Alpaka", "close animal CROCODILE", "Crocodile"},
-    {"Crocodile", "close animal FLAMINGO", "Flamingo"},
-    {"Flamingo", "close animal PARROT", "Parrot"},
-    {"Parrot", "close animal FISH", "Fish"},
-    {"Fish", "close animal HIPPO", "Hippo"},
-    {"Hippo", "close animal ELEPHANT", "Elephant"},
-    {"Elephant", "close animal PANDA", "Panda"},
-    {"BusinessModule FRIES", "close SODA", "Soda"},
-    {"BusinessModule SODA", "close CORNS", "Corns"},
-    {"BusinessModule CORNS", "close HOTDOG", "HotDog"},
-    {"BusinessModule HOTDOG", "close POPCORN", "PopCorn"},
-    {"BusinessModule POPCORN", "close BALOONS", "Baloons"},
-    {"BusinessModule BALOONS", "close BURGER", "Burger"},
-    {"BusinessModule BURGER", "close WC", "WC"},
-    {"BusinessModule WC", "close VATA", "Vata"},
-    {"BusinessModule VATA", "close ICECREAM", "IceCream"},
-};
 
 bool Names(const GameCurrency* record, const Profile::Currencys* currency) {
   return record && currency && record->Name == currency->Name;
@@ -613,24 +576,34 @@ void BusinessModule::AddUpgrade(BusinessUpgrade* Upgrade) {
 void BusinessModule::SSS() {
   // The object's text form is its name followed by its kind in parentheses; cut before the last
   // " (" it is the name itself, compared exactly.
-  const std::string& name = object().name();
-  const Opening* opening = nullptr;
-  for (const Opening& o : kOpenings)
-    if (o.business == name) opening = &o;
-  if (!opening) return;
+  GameManager* gm = gameManager();
+  const Openings::Station* station = gm ? gm->openings().Find(object().name()) : nullptr;
+  if (!station || !station->next) return;
+  const Profile::ChainLink& opened = *station->next;
+  const Openings::Station* next = gm->openings().Find(opened.Business);
+  auto where = [next](const char* field) {
+    return next ? " (" + next->where + "." + field + ")" : std::string();
+  };
   const bool shown = OwnedTotal != 0;
-  if (engine::Object* opened = world().find_object(opening->opened))
-    opened->SetActive(shown);
+  if (engine::Object* card = world().find_object(opened.Card))
+    card->SetActive(shown);
   else
-    host().log.error("BusinessModule:  -'" + object().name() + "' cannot open '" +
-                     std::string(opening->opened) + "': no scene object has that name");
-  engine::Object* tagged = world().find_with_tag(opening->tag);
+    host().log.error("BusinessModule:  -'" + object().name() + "' cannot open '" + opened.Card +
+                     "': no scene object has that name" + where("Card"));
+  engine::Object* tagged = opened.Tag.empty() ? nullptr : world().find_with_tag(opened.Tag);
   if (engine::Object* child = tagged ? tagged->first_child() : nullptr) {
     child->SetActive(shown);
     openedPlot_.reset(child);
   } else
     host().log.error("BusinessModule:  -'" + object().name() + "' cannot open the object tagged '" +
-                     std::string(opening->tag) + "': no active object with that tag has a child");
+                     opened.Tag + "': no active object with that tag has a child" + where("Tag"));
+  // The plot's locked look goes as the plot opens.
+  if (opened.Close.empty()) return;
+  if (engine::Object* close = world().find_path(opened.Close))
+    close->SetActive(!shown);
+  else
+    host().log.error("BusinessModule:  -'" + object().name() + "' cannot close '" + opened.Close +
+                     "': no scene object has that path" + where("Close"));
 }
 
 // ---- statistics and sounds --------------------------------------------------------------------

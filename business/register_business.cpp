@@ -6,6 +6,7 @@
 #include "business/BusinessProfile.h"
 #include "business/BusinessUpgrade.h"
 #include "business/Calculator.h"
+#include "business/CloseOpenController.h"
 #include "business/LockedPlotSign.h"
 #include "business/ModuleFX.h"
 #include "business/ModuleModel.h"
@@ -50,6 +51,7 @@ void register_business_types() {
   r.add(BulkBuy::static_type());
   r.add(LockedPlotSign::static_type());
   r.add(VisitorFlow::static_type());
+  r.add(CloseOpenController::static_type());
   r.add(calculator_type());
 }
 

@@ -11,46 +11,6 @@ namespace Morvik {
 
 engine::Ref<GameManager> GameManager::Instance;
 
-namespace {
-// Business object name -> the upgrade object its purchase shows.
-struct BusinessUpgradeObject {
-  const char* business;
-  const char* upgrade;
-};
-constexpr BusinessUpgradeObject kBusinessUpgrades[] = {
-    {"TIGER", "UpgradeModule"},
-    {"WOLF", "UpgradeModule (1)"},
-    {"Kangaroo", "UpgradeModule (2)"},
-    {"Biever", "UpgradeModule (3)"},
-    {"Turtle", "UpgradeModule (4)"},
-    {"Penguin", "UpgradeModule (5)"},
-    {"Peacock", "UpgradeModule (6)"},
-    {"Gorilla", "UpgradeModule (7)"},
-    {"Bison", "UpgradeModule (8)"},
-    {"Lizard", "UpgradeModule (9)"},
-    {"Panda", "UpgradeModule (10)"},
-    {"Elephant", "UpgradeModule (11)"},
-    {"Hippo", "UpgradeModule (12)"},
-    {"Fish", "UpgradeModule (13)"},
-    {"Parrot", "UpgradeModule (14)"},
-    {"Flamingo", "UpgradeModule (15)"},
-    {"Crocodile", "UpgradeModule (16)"},
-    {"Alpaka", "UpgradeModule (17)"},
-    {"Giraffe", "UpgradeModule (18)"},
-    {"Fox", "UpgradeModule (19)"},
-    {"BusinessModule FRIES", "UpgradeModule (20)"},
-    {"BusinessModule CORNS", "UpgradeModule (21)"},
-    {"BusinessModule BALOONS", "UpgradeModule (22)"},
-    {"BusinessModule VATA", "UpgradeModule (23)"},
-    {"BusinessModule ICECREAM", "UpgradeModule (24)"},
-    {"BusinessModule WC", "UpgradeModule (25)"},
-    {"BusinessModule POPCORN", "UpgradeModule (26)"},
-    {"BusinessModule SODA", "UpgradeModule (27)"},
-    {"BusinessModule HOTDOG", "UpgradeModule (28)"},
-    {"BusinessModule BURGER", "UpgradeModule (29)"},
-};
-}  // namespace
-
 void GameManager::on_create() {
   if (!Instance) Instance.reset(this);
   Set_StartCash();
@@ -159,12 +119,9 @@ void GameManager::OpenShopUI() {
 
 void GameManager::AddBusiness(GameModule* BusinessToAdd) {
   if (!BusinessToAdd) return;
-  const std::string& name = BusinessToAdd->object().name();
-  for (const auto& row : kBusinessUpgrades)
-    if (name == row.business) {
-      myObj.reset(FindObject(row.upgrade, false));
-      break;
-    }
+  if (const Openings::Station* s = openings().Find(BusinessToAdd->object().name());
+      s && !s->link->Upgrade.empty())
+    myObj.reset(FindObject(s->link->Upgrade, false));
   if (myObj) myObj->SetActive(true);
   Business.emplace_back(BusinessToAdd);
 }
@@ -204,6 +161,17 @@ void GameManager::AddModule(GameModule* ModuleToAdd) {
   for (const auto& m : Modules)
     if (m == ModuleToAdd) return;
   Modules.emplace_back(ModuleToAdd);
+}
+
+const Openings& GameManager::openings() {
+  if (!openings_) {
+    std::vector<const Profile::OpeningChain*> chains;
+    if (host().assets)
+      for (engine::Asset* a : host().assets->all(Profile::OpeningChain::static_type()))
+        chains.push_back(static_cast<const Profile::OpeningChain*>(a));
+    openings_ = std::make_unique<Openings>(chains, host().log);
+  }
+  return *openings_;
 }
 
 engine::Object* GameManager::FindObject(const std::string& name, bool bOnlyRoot) {

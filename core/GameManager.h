@@ -13,6 +13,7 @@
 #include "core/MainMenu.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
+#include "core/OpeningChain.h"
 #include "core/OwnedProfile.h"
 #include "core/RewardGiver.h"
 #include "core/ScreenFader.h"
@@ -239,6 +240,9 @@ class GameManager : public engine::Component {
 
   static engine::Object* FindObject(const std::string& name, bool bOnlyRoot);
 
+  // The opening chains of the data folder, checked and indexed on first use.
+  const Openings& openings();
+
   // Registers a manager with saved state: Save, LevelUpSave and ResetEverything then reach it
   // after the businesses and upgrades, in the order of registration. Listed once however often
   // it registers.
@@ -310,6 +314,7 @@ class GameManager : public engine::Component {
   uint64_t progress_made_[2] = {0, 0};  // made() of both when progress_text_ was put together
   std::vector<NumberFormat::ShortText> currency_texts_;
   size_t progress_amount_length_ = 0;  // of the amount's text in progress_text_
+  std::unique_ptr<Openings> openings_;
 };
 
 }  // namespace Morvik

@@ -8,6 +8,7 @@
 #include "core/ViewFocus.h"
 #include "core/LevelScenes.h"
 #include "core/NumberFormat.h"
+#include "core/OpeningChain.h"
 #include "core/SaveTransfer.h"
 #include "platform/reflect.h"
 
@@ -43,6 +44,7 @@ void register_core_types() {
   r.add(Profile::OwnedProfile::static_type());
   r.add(CurrencyPanelPrefab::static_type());
   r.add(Profile::Currencys::static_type());
+  r.add(Profile::OpeningChain::static_type());
   r.add(number_format_type());
 }
 

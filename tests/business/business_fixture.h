@@ -12,6 +12,7 @@
 #include "core/Currency.h"
 #include "core/GameManager.h"
 #include "app/lib/register_types.h"
+#include "platform/assets.h"
 #include "platform/host.h"
 #include "platform/memory_store.h"
 #include "platform/object.h"
@@ -137,6 +138,12 @@ class BusinessFixture {
   }
   // Runs the first frame: the manager loads and every business initialises.
   void start() { frames(1); }
+
+  // The data folder's profiles, among them the chains in which businesses open one another.
+  void UseShippedData() {
+    host.assets = std::make_unique<engine::Assets>(host, MENAGERIE_SOURCE_DIR "/data");
+    host.assets->load_all();
+  }
 
   Morvik::GameCurrency& Cash() { return *gm->Currency[0]; }
   engine::KeyValueStore& store() { return *host.store; }

@@ -168,21 +168,25 @@ TEST(ModuleFX, EachCoinAnimationNamesItsTriggerAndOtherValuesNone) {
 
 // The objects an owned business opens, as the zoo's scenes hold them.
 struct Opened {
-  Opened(BusinessFixture& f, const std::string& name, const std::string& tag) {
+  Opened(BusinessFixture& f, const std::string& business, const std::string& name,
+         const std::string& tag) {
     card = f.world->create_object(name);
     engine::Object* pen = f.world->create_object(tag + "Pen");
     pen->tag = tag;
     inside = f.world->create_object("Open", pen);
+    close = f.world->create_object("Close", f.world->create_object(business));
     card->SetActive(false);
     inside->SetActive(false);
   }
   engine::Object* card = nullptr;
   engine::Object* inside = nullptr;
+  engine::Object* close = nullptr;  // the plot's locked look
 };
 
 TEST(BusinessChain, AnOwnedBusinessOpensTheNextOne) {
   BusinessFixture f;
-  Opened wolf(f, "close animal WOLF", "Wolf");
+  f.UseShippedData();
+  Opened wolf(f, "WOLF", "close animal WOLF", "Wolf");
   auto p = f.MakeProfile("Tiger");
   f.MakeManager(10);
   Card tiger = f.MakeBusiness("TIGER", p.get());
@@ -191,15 +195,18 @@ TEST(BusinessChain, AnOwnedBusinessOpensTheNextOne) {
   f.start();
   EXPECT_FALSE(wolf.card->activeSelf()) << "not owned: the next business stays closed";
   EXPECT_FALSE(wolf.inside->activeSelf());
+  EXPECT_TRUE(wolf.close->activeSelf());
   ASSERT_TRUE(tiger.buy->Click());
   EXPECT_TRUE(wolf.card->activeSelf());
   EXPECT_TRUE(wolf.inside->activeSelf());
+  EXPECT_FALSE(wolf.close->activeSelf()) << "the locked look goes as the plot opens";
   EXPECT_EQ(f.errors(), 0u);
 }
 
 TEST(BusinessChain, OwnedAtStartOpensAtOnce) {
   BusinessFixture f;
-  Opened soda(f, "close SODA", "Soda");
+  f.UseShippedData();
+  Opened soda(f, "BusinessModule SODA", "close SODA", "Soda");
   auto p = f.MakeProfile("Fries");
   f.store().set_int("Business_OwnedTotal_Fries", 4);
   f.MakeManager(0);
@@ -207,10 +214,12 @@ TEST(BusinessChain, OwnedAtStartOpensAtOnce) {
   f.start();
   EXPECT_TRUE(soda.card->activeSelf());
   EXPECT_TRUE(soda.inside->activeSelf());
+  EXPECT_FALSE(soda.close->activeSelf());
 }
 
 TEST(BusinessChain, LastOfAChainOpensNothingAndMissingObjectsAreNamed) {
   BusinessFixture f;
+  f.UseShippedData();
   auto last = f.MakeProfile("Lizard");
   auto first = f.MakeProfile("Fox");
   f.MakeManager(100);
@@ -222,6 +231,8 @@ TEST(BusinessChain, LastOfAChainOpensNothingAndMissingObjectsAreNamed) {
   EXPECT_EQ(f.errors(), before) << "the last business of a chain opens nothing";
   EXPECT_TRUE(f.host.log.contains("'Fox' cannot open 'close animal GIRAFFE'"));
   EXPECT_TRUE(f.host.log.contains("'Fox' cannot open the object tagged 'Giraffe'"));
+  EXPECT_TRUE(f.host.log.contains("profiles/chains.json: Animals, second.Links[1].Card)"))
+      << "the message names the data that asks for the object";
   ASSERT_TRUE(fox.buy->Click());
   EXPECT_EQ(fox.module->OwnedTotal, 1) << "a scene error does not stop the purchase";
 }

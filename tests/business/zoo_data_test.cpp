@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "business/Calculator.h"
+#include "business/CloseOpenController.h"
+#include "core/OpeningChain.h"
 #include "business_fixture.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -215,12 +217,14 @@ TEST_F(ZooData, AFinishedZooIsRestoredAsItWasLeft) {
   EXPECT_EQ(Errors(g), "");
 }
 
-// A thirty-first business: a profile, a plot and a card in a level scene, and the listeners on
-// the business before it that open it. No code knows its name.
-TEST_F(ZooData, AThirtyFirstBusinessIsAnEditOfDataAlone) {
+// A copy of the data folder with a thirty-first business: a profile, a plot and a card in a
+// level scene, opened by Lizard. Either Lizard's scene listeners open it, or it joins the first
+// animal chain in the chains' data. No code knows its name.
+std::filesystem::path OkapiData(bool inChain) {
   namespace fs = std::filesystem;
   const fs::path data =
-      fs::temp_directory_path() / ("menagerie_zoo_extra_" + std::to_string(::getpid()));
+      fs::temp_directory_path() /
+      ("menagerie_zoo_extra_" + std::to_string(::getpid()) + (inChain ? "_chain" : "_listeners"));
   fs::remove_all(data);
   fs::copy(MENAGERIE_SOURCE_DIR "/data", data, fs::copy_options::recursive);
   auto read = [](const fs::path& p) {
@@ -256,34 +260,102 @@ TEST_F(ZooData, AThirtyFirstBusinessIsAnEditOfDataAlone) {
   plot["position"] = {-40, 0, -40};
   card["name"] = "close animal OKAPI";
   card["components"][0]["follow"] = "OKAPI";
-  const engine::Json opens = {
-      {{"target", "close animal OKAPI"}, {"method", "SetActive"}, {"args", {true}}},
-      {{"target", "OKAPI/Pen/Open"}, {"method", "SetActive"}, {"args", {true}}},
-      {{"target", "OKAPI/Close"}, {"method", "SetActive"}, {"args", {false}}}};
-  for (auto& o : scene["objects"])
-    if (o["name"] == "Lizard")
-      for (const char* event : {"OnPurchase", "OnSetup"})
-        for (const auto& l : opens) o["components"][0][event].push_back(l);
+  if (inChain) {
+    engine::Json chains = read(data / "profiles" / "chains.json");
+    chains["assets"][0]["Links"].push_back({{"Business", "OKAPI"},
+                                            {"Card", "close animal OKAPI"},
+                                            {"Tag", "Okapi"},
+                                            {"Close", "OKAPI/Close"}});
+    write(data / "profiles" / "chains.json", chains);
+  } else {
+    const engine::Json opens = {
+        {{"target", "close animal OKAPI"}, {"method", "SetActive"}, {"args", {true}}},
+        {{"target", "OKAPI/Pen/Open"}, {"method", "SetActive"}, {"args", {true}}},
+        {{"target", "OKAPI/Close"}, {"method", "SetActive"}, {"args", {false}}}};
+    for (auto& o : scene["objects"])
+      if (o["name"] == "Lizard")
+        for (const char* event : {"OnPurchase", "OnSetup"})
+          for (const auto& l : opens) o["components"][0][event].push_back(l);
+  }
   scene["objects"].push_back(plot);
   scene["objects"].push_back(card);
   write(data / "scenes" / "Zoo_AnimalsA.json", scene);
+  return data;
+}
 
-  BusinessFixture f;
-  Open(f, 1e30, data.string());
-  BusinessModule* extra = f.world->find_object("OKAPI")->get_component<BusinessModule>();
-  ASSERT_NE(extra, nullptr);
-  EXPECT_EQ(extra->Business_Profile->Name, "OKAPI");
-  EXPECT_FALSE(CardOf(extra)->activeSelf());
-  for (const std::string& name : kChains[0]) {
-    ASSERT_TRUE(business[name]->PurchaseButton->Click()) << name;
-    f.frames(1);
+TEST_F(ZooData, AThirtyFirstBusinessIsAnEditOfDataAlone) {
+  for (bool inChain : {false, true}) {
+    const std::filesystem::path data = OkapiData(inChain);
+    BusinessFixture f;
+    Open(f, 1e30, data.string());
+    BusinessModule* extra = f.world->find_object("OKAPI")->get_component<BusinessModule>();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->Business_Profile->Name, "OKAPI");
+    EXPECT_FALSE(CardOf(extra)->activeSelf());
+    EXPECT_TRUE(extra->object().find_child("Close")->activeSelf());
+    for (const std::string& name : kChains[0]) {
+      ASSERT_TRUE(business[name]->PurchaseButton->Click()) << name;
+      f.frames(1);
+    }
+    EXPECT_TRUE(CardOf(extra)->activeSelf()) << inChain;
+    EXPECT_FALSE(extra->object().find_child("Close")->activeSelf()) << inChain;
+    EXPECT_TRUE(extra->object().find_child("Pen")->first_child()->activeInHierarchy()) << inChain;
+    ASSERT_TRUE(extra->PurchaseButton->Click());
+    EXPECT_EQ(extra->OwnedTotal, 1);
+    EXPECT_EQ(Errors(f), "");
+    if (inChain) {
+      const Openings::Station* s = f.gm->openings().Find("Lizard");
+      ASSERT_TRUE(s && s->next);
+      EXPECT_EQ(s->next->Business, "OKAPI");
+    }
+    std::filesystem::remove_all(data);
   }
-  EXPECT_TRUE(CardOf(extra)->activeSelf());
-  EXPECT_FALSE(extra->object().find_child("Close")->activeSelf());
-  ASSERT_TRUE(extra->PurchaseButton->Click());
-  EXPECT_EQ(extra->OwnedTotal, 1);
+}
+
+// The controller puts every card, plot and locked look back as ownership says, once every
+// business has loaded and whenever it is asked; a name a loaded chain lacks is named once.
+TEST_F(ZooData, TheControllerReappliesEveryOpening) {
+  BusinessFixture f;
+  engine::Object* o = f.world->create_object("CloseOpenController");
+  auto* controller = o->add_component<CloseOpenController>();
+  f.store().set_int("Business_OwnedTotal_Tiger", 3);
+  f.store().set_int("Business_OwnedTotal_Wolf", 1);
+  f.store().set_int("Business_OwnedTotal_Lizard", 2);  // bought, though Bison is not
+  Open(f, 0);
+  f.frames(2);
+  EXPECT_EQ(controller->Checks(), 1) << "once every business has loaded";
+  // Everything out of place, as a broken scene would have it.
+  for (const auto& chain : kChains)
+    for (const std::string& name : chain) {
+      CardOf(business[name])->SetActive(true);
+      business[name]->object().find_child("Close")->SetActive(true);
+    }
+  controller->CheckAllElements();
+  auto closed = [&](const std::string& n) {
+    return business[n]->object().find_child("Close")->activeSelf();
+  };
+  EXPECT_TRUE(CardOf(business["WOLF"])->activeSelf());
+  EXPECT_FALSE(closed("WOLF"));
+  EXPECT_TRUE(CardOf(business["Kangaroo"])->activeSelf()) << "Wolf is owned";
+  EXPECT_FALSE(closed("Kangaroo"));
+  EXPECT_FALSE(CardOf(business["Biever"])->activeSelf());
+  EXPECT_TRUE(closed("Biever"));
+  EXPECT_FALSE(CardOf(business["Lizard"])->activeSelf()) << "Bison is not owned";
+  EXPECT_FALSE(closed("Lizard")) << "the last of a chain, owned, loses its locked look";
+  EXPECT_FALSE(closed("TIGER")) << "the first of a chain, owned, too";
+  EXPECT_FALSE(CardOf(business["Giraffe"])->activeSelf());
+  EXPECT_TRUE(closed("Giraffe"));
+  EXPECT_TRUE(closed("Fox")) << "the first of a chain not owned keeps its look";
   EXPECT_EQ(Errors(f), "");
-  fs::remove_all(data);
+
+  // A chain that names an object the scene lacks: named with file and field, once.
+  business["Turtle"]->object().set_name("TURTLE (old)");
+  controller->CheckAllElements();
+  controller->CheckAllElements();
+  const std::string file = MENAGERIE_SOURCE_DIR "/data/profiles/chains.json";
+  EXPECT_EQ(Errors(f),
+            "CloseOpenController:  -" + file +
+                ": Animals, first.Links[4].Business: no scene object 'Turtle' with a business\n");
 }
 
 }  // namespace

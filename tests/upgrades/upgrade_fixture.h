@@ -11,7 +11,9 @@
 #include "business/ModuleModel.h"
 #include "core/Currency.h"
 #include "core/GameManager.h"
+#include "core/OpeningChain.h"
 #include "app/lib/register_types.h"
+#include "platform/assets.h"
 #include "platform/host.h"
 #include "platform/memory_store.h"
 #include "platform/object.h"
@@ -50,6 +52,11 @@ class UpgradeFixture {
     Morvik::register_all_types();
     host.log.set_echo(false);
     host.store = std::make_unique<engine::MemoryStore>();
+    // The business's purchase shows the first upgrade card, as the zoo's chains say of it.
+    host.assets = std::make_unique<engine::Assets>(host, "");
+    auto chain = std::make_unique<Morvik::Profile::OpeningChain>();
+    chain->Links.push_back({"TIGER", "", "", "", "UpgradeModule"});
+    host.assets->add(std::move(chain));
   }
   ~UpgradeFixture() { world.reset(); }
 
