@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/audio.h"
+#include "platform/drawn_icons.h"
 #include "platform/event.h"
 #include "platform/host.h"
 #include "platform/json_documents.h"
@@ -399,7 +400,38 @@ bool Assets::load_all() {
   for (auto& ctx : contexts)
     for (auto& fix : ctx->fixups) fix();
   for (auto& p : pending) p.asset->on_loaded();
+  check_sprites();
   return true;
+}
+
+Assets::SpriteKind Assets::sprite_kind(const std::string& name) const {
+  if (name.empty()) return SpriteKind::None;
+  std::error_code ec;
+  if (name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+      fs::is_regular_file(fs::path(data_dir_) / "sprites" / (name + ".png"), ec))
+    return SpriteKind::Picture;
+  if (drawn_icon_of(name) != DrawnIcon::None) return SpriteKind::Drawn;
+  return SpriteKind::Missing;
+}
+
+void Assets::check_sprites() {
+  auto sprite_field = [](const std::string& n) {
+    return n.rfind("Icon_", 0) == 0 || (n.size() >= 4 && n.compare(n.size() - 4, 4, "Icon") == 0);
+  };
+  for (const auto& a : assets_) {
+    for (const TypeInfo* t = &a->type_info(); t; t = t->base)
+      for (const FieldInfo& f : t->fields) {
+        if (!sprite_field(f.name)) continue;
+        const Value v = f.get(a.get());
+        if (v.kind != Value::Kind::Text || sprite_kind(v.text) != SpriteKind::Missing) continue;
+        const std::string where = a->asset_file + ": " + a->asset_name + "." + f.name;
+        if (!sprite_faults_.insert(where).second) continue;
+        ++errors_;
+        host_.log.error("Assets:  -" + where + ": no sprite '" + v.text + "' (no sprites/" +
+                        v.text +
+                        ".png, and no drawn icon has that name); a plain stand-in is drawn");
+      }
+  }
 }
 
 Asset* Assets::find(const TypeInfo& type, std::string_view name) const {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,14 @@ class Assets {
   // The template `name` under `parent`; null when there is no such template.
   Object* instantiate_template(World& w, const std::string& name, Object* parent);
 
+  // What a sprite name shows: nothing, a picture of sprites/, an icon the renderer draws, or, when
+  // it is none of these, a plain stand-in.
+  enum class SpriteKind { None, Picture, Drawn, Missing };
+  SpriteKind sprite_kind(const std::string& name) const;
+  // Logs (and counts) each profile field naming a missing sprite, once per file, profile and
+  // field. The sprite fields of a profile are the text fields named "...Icon" or "Icon_...".
+  void check_sprites();
+
   // Set when the last scene could not be read at all (not for errors inside it).
   bool scene_failed() const { return scene_failed_; }
   int error_count() const { return errors_; }
@@ -118,6 +127,7 @@ class Assets {
   std::map<std::string, Template> templates_;
   std::vector<std::string> making_;  // the templates being made, outermost first
   bool scene_failed_ = false;
+  std::set<std::string> sprite_faults_;  // "FILE: PROFILE.FIELD" already logged
   int errors_ = 0;
   std::string fatal_;
 };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <type_traits>
 
+#include "platform/drawn_icons.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/sdl/gl.h"
@@ -96,67 +97,7 @@ Color state_color(const Selectable& s) {
   return {1, 1, 1, 1};
 }
 
-// Lower-case words of a sprite name ("Icon_Coin-2" -> icon, coin, 2).
-std::vector<std::string> words(const std::string& name) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char ch : name) {
-    if (std::isalnum(static_cast<unsigned char>(ch))) {
-      cur += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    } else if (!cur.empty()) {
-      out.push_back(cur);
-      cur.clear();
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-enum class Icon {
-  None,
-  Coin,
-  Token,
-  Gem,
-  Star,
-  Lock,
-  Heart,
-  Arrow,
-  Circle,
-  Check,
-  Cross,
-  Clock,
-  Play,
-  Pause,
-  Stop,
-  Next,
-  Prev,
-  Menu
-};
-
-Icon icon_of(const std::string& sprite) {
-  for (const std::string& w : words(sprite)) {
-    if (w == "coin" || w == "coins" || w == "cash" || w == "money" || w == "gold")
-      return Icon::Coin;
-    if (w == "token" || w == "tokens" || w == "ticket" || w == "tickets") return Icon::Token;
-    if (w == "gem" || w == "gems" || w == "diamond" || w == "diamonds" || w == "crystal")
-      return Icon::Gem;
-    if (w == "star" || w == "stars") return Icon::Star;
-    if (w == "lock" || w == "locked" || w == "padlock") return Icon::Lock;
-    if (w == "heart") return Icon::Heart;
-    if (w == "arrow" || w == "up" || w == "upgrade") return Icon::Arrow;
-    if (w == "circle" || w == "round" || w == "dot" || w == "knob") return Icon::Circle;
-    if (w == "check" || w == "tick" || w == "ok") return Icon::Check;
-    if (w == "close" || w == "cross") return Icon::Cross;
-    if (w == "clock" || w == "time" || w == "timer") return Icon::Clock;
-    if (w == "play") return Icon::Play;
-    if (w == "pause") return Icon::Pause;
-    if (w == "stop") return Icon::Stop;
-    if (w == "next") return Icon::Next;
-    if (w == "prev" || w == "previous") return Icon::Prev;
-    if (w == "menu") return Icon::Menu;
-  }
-  return Icon::None;
-}
+using Icon = DrawnIcon;
 
 void star(ImDrawList& dl, ImVec2 c, float r, ImU32 k) {
   ImVec2 p[10];
@@ -298,6 +239,19 @@ void draw_icon(ImDrawList& dl, Icon icon, ImVec2 a, ImVec2 b, Color tint, float 
     case Icon::None:
       break;
   }
+}
+
+// What a missing sprite shows: a grey disc with a question mark.
+void draw_stand_in(ImDrawList& dl, ImVec2 a, ImVec2 b, float alpha, ImFont* bold) {
+  const ImVec2 c = v2((a.x + b.x) / 2, (a.y + b.y) / 2);
+  const float r = std::min(b.x - a.x, b.y - a.y) / 2;
+  dl.AddCircleFilled(c, r, col({0.55f, 0.58f, 0.64f, 1}, alpha), 28);
+  dl.AddCircleFilled(c, r * 0.86f, col({0.72f, 0.75f, 0.8f, 1}, alpha), 28);
+  if (!bold) return;
+  const float fs = r * 1.2f;
+  const ImVec2 ts = bold->CalcTextSizeA(fs, 1e9f, 0, "?");
+  dl.AddText(bold, fs, v2(std::round(c.x - ts.x / 2), std::round(c.y - ts.y / 2)),
+             col({1, 1, 1, 1}, alpha), "?");
 }
 
 // A rounded rectangle filled to `amount` of its width (or height) from the left (or bottom).
@@ -623,9 +577,13 @@ void WidgetPainter::draw_item(ImDrawList& dl, const UiDrawItem& it) {
                            fb, uv0, uv1, col(c, it.alpha), radius);
       return;
     }
-    Icon icon = icon_of(img->sprite);
+    Icon icon = drawn_icon_of(img->sprite);
     if (icon != Icon::None) {
       draw_icon(dl, icon, a, b, c, it.alpha, font(true, r.h * 0.6f));
+      return;
+    }
+    if (!img->sprite.empty()) {  // a sprite that is not there: a plain grey badge with a "?"
+      draw_stand_in(dl, a, b, it.alpha, font(true, std::min(r.w, r.h) * 0.6f));
       return;
     }
     filled_rect(dl, a, b, col(c, it.alpha), radius, img->fillMethod, img->fillAmount());
