@@ -333,6 +333,13 @@ void BusinessModule::CollectCoins() {
     if (!IsAutoCollecting && gm) gm->Save();
     fx->Play_CoinFX(p.Collect_Currency->Icon,
                     Profile::BusinessProfile::CoinAnimName(p.collectAnim));
+    if (fx->AmountRoot) {
+      std::string text = "+" + p.Collect_Currency->Symbol;
+      if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
+                                              economy_.get(*this).payout, "N0", "N3", number_))
+        text += number_;
+      fx->Play_AmountFX(text);
+    }
     if (!IsAutoCollecting) PlayRandom(p.audioFX_Collect);
   }
   OnCollect.invoke();

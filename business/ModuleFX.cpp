@@ -1,9 +1,12 @@
 // Effects of a business or upgrade: the coin animation and one-shot sounds.
 #include "business/ModuleFX.h"
 
+#include <algorithm>
+
 #include "business/EffectPool.h"
 #include "platform/audio.h"
 #include "platform/host.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 
 namespace Morvik {
@@ -39,13 +42,56 @@ void ModuleFX::Play_CoinFX(const std::string& Currency_Icon, const std::string& 
   if (!animator->IsInTransition(animationName)) animator->SetTrigger(animationName);
 }
 
+void ModuleFX::on_start() {
+  engine::Widget* root = AmountRoot.get();
+  if (!root) return;
+  amountY_ = root->rect.y;
+  amountGroup_.reset(root->object().get_component<engine::PanelGroup>());
+  root->object().SetActive(false);
+}
+
+void ModuleFX::Play_AmountFX(const std::string& text) {
+  engine::Widget* root = AmountRoot.get();
+  if (!root) return;
+  if (engine::Text* label = AmountText.get()) label->set_text(text);
+  amountAge_ = 0;
+  root->object().SetActive(true);
+  PlaceAmount();
+}
+
+void ModuleFX::on_frame() {
+  if (amountAge_ < 0) return;
+  amountAge_ += host().clock.unscaledDeltaTime;
+  if (amountAge_ >= AmountSeconds || !AmountRoot) {
+    amountAge_ = -1;
+    if (engine::Widget* root = AmountRoot.get()) root->object().SetActive(false);
+    return;
+  }
+  PlaceAmount();
+}
+
+void ModuleFX::PlaceAmount() {
+  engine::Widget* root = AmountRoot.get();
+  const float t = AmountSeconds > 0 ? std::clamp(amountAge_ / AmountSeconds, 0.f, 1.f) : 1;
+  // Up quickly, then slower; fully seen for the first 60%, then gone by the end.
+  const float rise = host().display.reducedMotion ? 0 : AmountRise * (1 - (1 - t) * (1 - t));
+  root->rect.y = amountY_ - rise;
+  if (engine::PanelGroup* g = amountGroup_.get()) g->alpha = t < 0.6f ? 1 : (1 - t) / 0.4f;
+}
+
 const engine::TypeInfo& ModuleFX::static_type() {
   static const engine::TypeInfo t =
       engine::TypeBuilder<ModuleFX>("ModuleFX", &engine::Component::static_type())
           .field("AnimationController", &ModuleFX::AnimationController)
           .field("CoinIcon_Root", &ModuleFX::CoinIcon_Root)
+          .field("AmountRoot", &ModuleFX::AmountRoot)
+          .field("AmountText", &ModuleFX::AmountText)
+          .field("AmountSeconds", &ModuleFX::AmountSeconds)
+          .field("AmountRise", &ModuleFX::AmountRise)
           .method("Play_SFX", &ModuleFX::Play_SFX)
           .method("Play_CoinFX", &ModuleFX::Play_CoinFX)
+          .method("Play_AmountFX", &ModuleFX::Play_AmountFX)
+          .method("AmountAge", &ModuleFX::AmountAge)
           .build();
   return t;
 }

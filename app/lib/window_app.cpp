@@ -576,9 +576,11 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
     frame(1.f / 60);
     return true;
   }
-  if (words.size() < 2 || (words[0] != "click" && words[0] != "tap"))
-    return refuse("wants click EXPR, tap EXPR or at X Y");
-  const bool tap = words[0] == "tap";
+  // hover: the mouse moves onto the widget; press and lift: a finger held on it, then lifted.
+  const std::string verb = words.empty() ? "" : words[0];
+  if (words.size() < 2 ||
+      (verb != "click" && verb != "tap" && verb != "hover" && verb != "press" && verb != "lift"))
+    return refuse("wants click|tap|hover|press|lift EXPR or at X Y");
   std::string expr = rest.substr(rest.find(words[0]) + words[0].size());
   expr.erase(0, expr.find_first_not_of(' '));
   std::string why;
@@ -599,8 +601,12 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   std::cout << "pointer " << words[0] << " " << expr << " at " << static_cast<int>(c.x) << ","
             << static_cast<int>(c.y) << "\n";
   note_cover(*w, c, expr);
-  if (tap)
+  if (verb == "tap")
     win_.push_tap(c);
+  else if (verb == "hover")
+    win_.push_mouse_move(c);
+  else if (verb == "press" || verb == "lift")
+    win_.push_finger(0, verb == "press" ? 0 : 2, c);
   else
     win_.push_click(c);
   frame(1.f / 60);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "business_fixture.h"
+#include "core/NumberFormat.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "settings/AudioManager.h"
@@ -153,6 +154,68 @@ TEST(ModuleFX, PurchaseAndCollectionPlayTheCoinAndASound) {
   ASSERT_TRUE(c.collect->Click());
   EXPECT_EQ(animator->current_transition(), "MoveDown");
   EXPECT_EQ(animator->trigger_count(), 2);
+}
+
+// Every collection, by hand or by a manager, floats its amount up from the card and fades it;
+// with reduced motion the amount stays in place and fades all the same.
+TEST(ModuleFX, EveryCollectionFloatsItsAmountUpAndAway) {
+  for (bool reduced : {false, true}) {
+    BusinessFixture f;
+    f.host.display.reducedMotion = reduced;
+    auto p = f.MakeProfile("Coin");
+    f.cash.Symbol = "$";
+    f.MakeManager(1e6);
+    Card c = f.MakeBusiness("Coin", p.get());
+    engine::Object* amount = f.world->create_object("Amount");
+    auto* pill = amount->add_component<engine::Image>();
+    pill->rect = {45, -30, 130, 26};
+    auto* group = amount->add_component<engine::PanelGroup>();
+    auto* label = f.world->create_object("Label", amount)->add_component<engine::Text>();
+    c.fx->AmountRoot = pill;
+    c.fx->AmountText = label;
+    f.start();
+    EXPECT_FALSE(amount->activeSelf()) << "hidden until something is collected";
+    ASSERT_TRUE(c.buy->Click());
+    EXPECT_FALSE(amount->activeSelf()) << "a purchase collects nothing";
+    f.frames(6);
+    const double before = f.Cash().Amount;
+    ASSERT_TRUE(c.collect->Click());
+    const double collected = f.Cash().Amount - before;
+    ASSERT_GT(collected, 0);
+    std::string number;
+    ASSERT_TRUE(NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), collected, "N0",
+                                                    "N3", number));
+    EXPECT_EQ(label->text, "+$" + number) << reduced;
+    EXPECT_TRUE(amount->activeSelf());
+    float lastY = pill->rect.y, lastAlpha = group->alpha;
+    EXPECT_EQ(lastY, -30);
+    EXPECT_EQ(lastAlpha, 1);
+    for (int i = 0; i < 6; ++i) {  // 0.1 s frames: 0.6 s of the 1.4 s
+      f.frames(1, 0.1f);
+      if (reduced)
+        EXPECT_EQ(pill->rect.y, -30) << "no movement";
+      else
+        EXPECT_LT(pill->rect.y, lastY) << "rises every frame";
+      lastY = pill->rect.y;
+    }
+    EXPECT_EQ(group->alpha, 1) << "fully seen for a while";
+    f.frames(4, 0.1f);
+    EXPECT_LT(group->alpha, 1) << "then fades";
+    EXPECT_GT(group->alpha, 0);
+    f.frames(5, 0.1f);
+    EXPECT_FALSE(amount->activeSelf()) << "and is gone";
+    if (!reduced) {
+      EXPECT_GE(pill->rect.y, -30 - c.fx->AmountRise);
+    }
+    // A manager's collection floats its amount too, and starts it again from its place.
+    c.module->IsAutoCollecting = true;
+    bool floated = false;
+    for (int i = 0; i < 40 && !floated; ++i) {
+      f.frames(1, 0.25f);
+      floated = amount->activeSelf();
+    }
+    EXPECT_TRUE(floated) << reduced;
+  }
 }
 
 TEST(ModuleFX, EachCoinAnimationNamesItsTriggerAndOtherValuesNone) {
