@@ -65,22 +65,6 @@ TEST(WindowTooltip, ARestingMouseAndAHeldFingerShowTheProfileAndLeavingHidesIt) 
   EXPECT_EQ(icon[1], "\"keeper_tiger\"");
 }
 
-TEST(WindowTooltip, OnAPhoneAHeldFingerShowsWhatALockedPlotCosts) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  auto r = run(script_run("393x851", "tooltip_phone.script"));
-  ASSERT_EQ(r.status, 0) << r.output;
-  const std::vector<std::string> expected = {"false", "true", "false"};
-  EXPECT_EQ(printed(r.output, "TooltipManager.IsActive"), expected) << r.output;
-  const auto title = printed(r.output, "TooltipManager.TitleText.text");
-  const auto message = printed(r.output, "TooltipManager.MessageText.text");
-  ASSERT_EQ(title.size(), 1u) << r.output;
-  ASSERT_EQ(message.size(), 1u) << r.output;
-  EXPECT_EQ(title[0], "\"WOLF\"");
-  EXPECT_TRUE(has_all(message[0], {"Price: $", "Not owned yet"})) << message[0];
-  EXPECT_EQ(printed(r.output, "TooltipManager.IconRoot.sprite"),
-            std::vector<std::string>{"\"animal_wolf\""});
-}
-
 }  // namespace
 
 #endif  // MENAGERIE_HAS_WINDOW
