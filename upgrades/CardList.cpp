@@ -2,10 +2,18 @@
 #include "upgrades/CardList.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/object.h"
 #include "platform/reflect.h"
 #include "platform/world.h"
+#include "business/BusinessModule.h"
+#include "core/GameManager.h"
+#include "platform/host.h"
+#include "upgrades/UpgradeModule.h"
+#include "upgrades/UpgradeProfile.h"
 
 namespace Morvik {
 
@@ -24,23 +32,145 @@ void CardList::on_start() {
     CollapseButton->onClick.add([self] {
       if (self) self->ToggleCollapsed();
     });
+  if (FoldButton && FoldOwned)
+    FoldButton->onClick.add([self] {
+      if (self) self->ToggleOwned();
+    });
+  if (FoldOwned) ApplyFold();
   if (Background) expandedHeight_ = Background->rect.h;
   Relayout();
 }
 
 void CardList::on_frame() {
+  if ((SortByPrice || FoldOwned) && host().clock.time >= nextLook_) {
+    nextLook_ = host().clock.time + std::max(0.05f, LookEvery_Seconds);
+    if (FoldOwned) ApplyFold();
+    if (SortByPrice) {
+      Ordered(order_);
+      if (order_ != shown_) return Relayout();
+    }
+  }
   if (ShownChanged() || laidOffset_ != ScrollOffset || laidCollapsed_ != Collapsed) Relayout();
+}
+
+namespace {
+
+// Where a card goes in a sorted list: what can be bought now first, then by currency (in the game
+// manager's order) and price; a card with nothing left to buy last.
+struct SortKey {
+  bool buyable = false;
+  size_t currency = ~size_t{0};
+  double price = std::numeric_limits<double>::infinity();
+
+  bool operator<(const SortKey& o) const {
+    if (buyable != o.buyable) return buyable;
+    if (currency != o.currency) return currency < o.currency;
+    return price < o.price;
+  }
+};
+
+size_t CurrencyIndex(const Profile::Currencys* c) {
+  const GameManager* gm = GameManager::Instance.get();
+  if (!gm || !c) return ~size_t{0};
+  for (size_t i = 0; i < gm->Currency.size(); ++i)
+    if (gm->Currency[i] && gm->Currency[i]->Name == c->Name) return i;
+  return ~size_t{0};
+}
+
+bool Pressable(const engine::Button* b) {
+  return b && b->interactable && b->active_and_enabled();
+}
+
+SortKey KeyOf(const engine::Object& card) {
+  SortKey k;
+  const UpgradeModule* u = card.get_component<UpgradeModule>();
+  const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
+  if (!p) return k;
+  const bool purchase = !u->IsOwned || p->Can_PurchaseAgain;
+  const bool level = p->Can_LevelUp_Upgrade && u->IsOwned && p->Level_Current < p->Level_Max;
+  if (purchase) {
+    k.buyable = Pressable(u->UpgradePurchaseButton.get());
+    k.currency = CurrencyIndex(p->Purchase_Currency);
+    k.price = static_cast<double>(p->Purchase_Cost);
+  }
+  if (level && (!purchase || !k.buyable)) {
+    const bool pressable = Pressable(u->UpgradeUpgradeButton.get());
+    if (!purchase || pressable) {
+      k.buyable = pressable;
+      k.currency = CurrencyIndex(p->Upgrade_Currency);
+      k.price = static_cast<double>(p->Upgrade_Cost);
+    }
+  }
+  if (!(k.price == k.price)) k.price = std::numeric_limits<double>::infinity();
+  return k;
+}
+
+// A bought card that hides itself: a hired manager of one business.
+bool Folds(const engine::Object& card) {
+  const UpgradeModule* u = card.get_component<UpgradeModule>();
+  const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
+  const BusinessModule* b = u ? u->business_Module.get() : nullptr;
+  return p && u->HasLoaded && u->IsOwned && p->Is_BusinessUpgrade && !p->Can_PurchaseAgain && b &&
+         b->IsOwned;
+}
+
+}  // namespace
+
+void CardList::Ordered(std::vector<engine::Object*>& out) const {
+  out.clear();
+  for (engine::Object* ch : object().children())
+    if (ch->activeSelf()) out.push_back(ch);
+  if (!SortByPrice || out.size() < 2) return;
+  std::vector<std::pair<SortKey, engine::Object*>> keyed;
+  keyed.reserve(out.size());
+  for (engine::Object* ch : out) keyed.emplace_back(KeyOf(*ch), ch);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+}
+
+void CardList::ApplyFold() {
+  int folded = 0;
+  for (engine::Object* ch : object().children()) {
+    if (!Folds(*ch)) continue;
+    ++folded;
+    if (ch->activeSelf() != ShowOwned) ch->SetActive(ShowOwned);
+  }
+  if (folded == folded_ && labelledOpen_ == ShowOwned) return;
+  folded_ = folded;
+  labelledOpen_ = ShowOwned;
+  if (!FoldButton) return;
+  if (FoldButton->object().activeSelf() != (folded > 0)) FoldButton->object().SetActive(folded > 0);
+  if (auto* label = FoldButton->object().get_component_in_children<engine::Text>())
+    label->set_text(FoldLabel + " " + std::to_string(folded) + (ShowOwned ? " -" : " +"));
+}
+
+void CardList::ToggleOwned() {
+  ShowOwned = !ShowOwned;
+  ApplyFold();
+  Relayout();
+}
+
+int CardList::RowOf(const engine::Object* card) const {
+  for (size_t i = 0; i < shown_.size(); ++i)
+    if (shown_[i] == card) return static_cast<int>(i);
+  return -1;
 }
 
 bool CardList::ShownChanged() const {
   if (shownAt_ == world().hierarchy_edits()) return false;
-  size_t k = 0;
-  for (engine::Object* ch : object().children()) {
-    if (!ch->activeSelf()) continue;
-    if (k >= shown_.size() || shown_[k] != ch) return true;
-    ++k;
+  if (SortByPrice) {
+    Ordered(order_);
+    if (order_ != shown_) return true;
+  } else {
+    size_t k = 0;
+    for (engine::Object* ch : object().children()) {
+      if (!ch->activeSelf()) continue;
+      if (k >= shown_.size() || shown_[k] != ch) return true;
+      ++k;
+    }
+    if (k != shown_.size()) return true;
   }
-  if (k != shown_.size()) return true;
   shownAt_ = world().hierarchy_edits();
   return false;
 }
@@ -65,9 +195,7 @@ void CardList::ToggleCollapsed() {
 }
 
 void CardList::Relayout() {
-  shown_.clear();
-  for (engine::Object* ch : object().children())
-    if (ch->activeSelf()) shown_.push_back(ch);
+  Ordered(shown_);
   ScrollOffset = std::clamp(ScrollOffset, 0, MaxOffset());
   const int rows = std::max(1, VisibleRows);
   float y = Top;
@@ -112,9 +240,17 @@ const engine::TypeInfo& CardList::static_type() {
           .field("CollapseButton", &CardList::CollapseButton)
           .field("Background", &CardList::Background)
           .field("Collapsed", &CardList::Collapsed)
+          .field("SortByPrice", &CardList::SortByPrice)
+          .field("FoldOwned", &CardList::FoldOwned)
+          .field("ShowOwned", &CardList::ShowOwned)
+          .field("FoldButton", &CardList::FoldButton)
+          .field("FoldLabel", &CardList::FoldLabel)
+          .field("LookEvery_Seconds", &CardList::LookEvery_Seconds)
           .method("ScrollUp", &CardList::ScrollUp)
           .method("ScrollDown", &CardList::ScrollDown)
           .method("ToggleCollapsed", &CardList::ToggleCollapsed)
+          .method("ToggleOwned", &CardList::ToggleOwned)
+          .method("FoldedCount", &CardList::FoldedCount)
           .method("Relayout", &CardList::Relayout)
           .method("ShownCount", &CardList::ShownCount)
           .build();

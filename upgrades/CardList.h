@@ -1,6 +1,7 @@
 // A vertical list of upgrade cards: stacks the shown cards, scrolls by whole rows.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -11,7 +12,9 @@ namespace Morvik {
 
 // Lays out the active children of its object top to bottom. Cards past the visible rows, and all
 // of them while the list is collapsed, stay active (their own state keeps running) but are faded
-// out through their panel group.
+// out through their panel group. A sorted list puts the cards that can be bought now first, then
+// orders by currency and price; a folding list keeps the bought cards that hide themselves (a
+// hired business manager) folded away, and its fold button shows them again.
 class CardList : public engine::Component {
  public:
   static const engine::TypeInfo& static_type();
@@ -28,10 +31,21 @@ class CardList : public engine::Component {
   engine::Ref<engine::Button> CollapseButton;
   engine::Ref<engine::Widget> Background;  // shrinks to the header while collapsed
   bool Collapsed = false;
+  bool SortByPrice = false;
+  bool FoldOwned = false;
+  bool ShowOwned = false;  // the folded cards are shown
+  engine::Ref<engine::Button> FoldButton;
+  std::string FoldLabel = "BOUGHT";  // the fold button reads "BOUGHT 3 +"
+  // How often, in seconds of game time, the order and the folded cards are looked at again.
+  float LookEvery_Seconds = 0.5f;
 
   void ScrollUp();
   void ScrollDown();
   void ToggleCollapsed();
+  void ToggleOwned();
+  // The card's row in the list's order, or -1 when it is not laid out.
+  int RowOf(const engine::Object* card) const;
+  int FoldedCount() const { return folded_; }
   // Places the cards now.
   void Relayout();
   int ShownCount() const { return static_cast<int>(shown_.size()); }
@@ -43,6 +57,10 @@ class CardList : public engine::Component {
  private:
   bool ShownChanged() const;
   int MaxOffset() const;
+  // The active children in the list's order.
+  void Ordered(std::vector<engine::Object*>& out) const;
+  // Shows or hides the bought cards as the fold says, counts them and labels the fold button.
+  void ApplyFold();
 
   std::vector<engine::Object*> shown_;
   // The world's hierarchy count when shown_ was last found current: while it stays, no card was
@@ -51,6 +69,10 @@ class CardList : public engine::Component {
   int laidOffset_ = -1;
   bool laidCollapsed_ = false;
   float expandedHeight_ = 0;
+  double nextLook_ = 0;
+  int folded_ = -1;
+  bool labelledOpen_ = false;
+  mutable std::vector<engine::Object*> order_;
 };
 
 }  // namespace Morvik

@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
+#include "upgrades/CardList.h"
 #include "upgrades/UpgradeModule.h"
 
 namespace Morvik {
@@ -131,6 +132,12 @@ void UpgradeModule::HideCard() {
   if (object().activeSelf()) object().SetActive(false);
 }
 
+bool UpgradeModule::ListShowsOwned() const {
+  const engine::Object* parent = object().parent();
+  const CardList* list = parent ? parent->get_component<CardList>() : nullptr;
+  return list && list->FoldOwned && list->ShowOwned;
+}
+
 void UpgradeModule::Update_UI() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p) return;
@@ -153,7 +160,7 @@ void UpgradeModule::Update_UI() {
     OfferPurchase(false);
   } else {
     DeActivate_UpgradePurchaseButton(true);
-    if (p->Is_BusinessUpgrade) HideCard();
+    if (p->Is_BusinessUpgrade && !ListShowsOwned()) HideCard();
     DeActivate_LockedImage();
   }
 }

@@ -154,6 +154,8 @@ class UpgradeModule : public BusinessUpgrade {
   // Offers the card for sale: its button as the currency affords the price, and no lock.
   void OfferPurchase(bool owned);
   void HideCard();
+  // The card's list shows its bought cards (its fold is open): a bought card stays shown.
+  bool ListShowsOwned() const;
   void ApplyAutoCollect();
   // The effect steps' rules, shared by the steps and the previews.
   bool RaisesSpeed() const;

@@ -79,11 +79,8 @@ bool scroll_into_view(engine::Button& button) {
     if ((list = card->parent()->get_component<Morvik::CardList>())) break;
   if (!list) return false;
   if (list->Collapsed && (!list->CollapseButton || !list->CollapseButton->Click())) return false;
-  int index = 0;
-  for (engine::Object* ch : list->object().children()) {
-    if (ch == card) break;
-    index += ch->activeSelf() ? 1 : 0;
-  }
+  const int index = list->RowOf(card);  // in the list's own order, as last laid out
+  if (index < 0) return false;
   const int rows = std::max(1, list->VisibleRows);
   for (int guard = 0; guard < 1000 && !button.clickable(); ++guard) {
     engine::Button* by = index < list->ScrollOffset           ? list->ScrollUpButton.get()
