@@ -127,7 +127,8 @@ TEST(SaveTest, EveryPurchaseIsOnTheDiskBeforeTheGameCanBeKilled) {
       {"a boost", rich, "click Zoo Map:UpgradeModule.UpgradePurchaseButton\n",
        "print Zoo Map:UpgradeModule.IsOwned\nprint GameManager.Currency[0].Amount\n",
        "Zoo Map:UpgradeModule.IsOwned = true\nGameManager.Currency[0].Amount = 95000\n"},
-      {"a boost paid in Tokens", tiger + "set GameManager.Currency[1].Amount = 25\nframes 3\n",
+      // The upgrades' list brings what the Tokens now pay for into view at its next look.
+      {"a boost paid in Tokens", tiger + "set GameManager.Currency[1].Amount = 25\nwait 1\n",
        "click Night Safari:UpgradeModule.UpgradePurchaseButton\n",
        "print Night Safari:UpgradeModule.IsOwned\nprint GameManager.Currency[1].Amount\n",
        "Night Safari:UpgradeModule.IsOwned = true\nGameManager.Currency[1].Amount = 15\n"},
