@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
 
+#include "platform/bit_cast.h"
 #include "platform/log.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -42,7 +42,8 @@ void ExpectSame(const KeyValueStore& a, const KeyValueStore& b) {
     SCOPED_TRACE(k.substr(0, 40));
     ASSERT_EQ(a.type_of(k), b.type_of(k));
     EXPECT_EQ(a.get_int(k), b.get_int(k));
-    EXPECT_EQ(std::bit_cast<uint32_t>(a.get_float(k)), std::bit_cast<uint32_t>(b.get_float(k)));
+    EXPECT_EQ(engine::bit_cast<uint32_t>(a.get_float(k)),
+              engine::bit_cast<uint32_t>(b.get_float(k)));
     EXPECT_EQ(a.get_text(k), b.get_text(k));
   }
 }
