@@ -196,6 +196,9 @@ int RunProgram(const std::string& args, const std::string& input, std::string* o
 }
 
 TEST(SaveCodeCommandLine, ExportThenImportMovesTheGameAndRefusalsChangeNothing) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "starts the native program";
+#endif
   TempDir dir;
   const std::string from = dir.file("from.db"), to = dir.file("to.db");
   fs::copy_file(kSaves / "mid.db", from);

@@ -125,7 +125,10 @@ async function panTo(page, expr) {
     const [mx, my] = moves[leg % 4];
     for (let i = 0; i <= leg >> 1; ++i) {
       if (await inView(page, expr)) return true;
-      await drag(page, 196 - mx * 90, 425 - my * 160, 196 + mx * 90, 425 + my * 160);
+      // Each drag starts near the left or right edge, clear of the cards in the middle: a press
+      // that starts on a widget does not pan.
+      const x0 = mx < 0 ? 353 : 40, y0 = my < 0 ? 620 : my > 0 ? 340 : 460;
+      await drag(page, x0, y0, x0 + mx * 260, y0 + my * 280);
       await new Promise((ok) => setTimeout(ok, 250));
     }
   }
@@ -270,8 +273,10 @@ try {
   const off = await phonePage(bare, {noStorage: true});
   await open(off);
   await waitFor(off, `${TIGER}.PurchaseButton`, (v) => v.startsWith("rect "));
-  await tap(off, `${TIGER}.PurchaseButton`);
-  check(await waitFor(off, `${TIGER}.OwnedTotal`, (v) => v === "1") === "1", "without storage the game plays");
+  // As above, a tap may land while the start-up fade still covers the zoo.
+  check(await tapUntil(off, `${TIGER}.PurchaseButton`,
+                       async () => (await query(off, `${TIGER}.OwnedTotal`)) === "1"),
+        "without storage the game plays");
   check(off.logs.some((l) => l.includes("Progress is kept in memory only")), "without storage it says why");
   check(!off.logs.some((l) => l.startsWith("page error")), "no page errors");
   await bare.close();
