@@ -5,6 +5,7 @@
 
 #include "business/BusinessModule.h"
 #include "core/GameManager.h"
+#include "platform/host.h"
 #include "platform/reflect.h"
 
 namespace Morvik {
@@ -23,6 +24,10 @@ int VisitorFlow::Wanted() const {
 }
 
 void VisitorFlow::on_frame() {
+  if (!host().render.drawn) {
+    rest();  // the crowd it sizes is not shown in this session
+    return;
+  }
   if (engine::Crowd* c = Visitors.get()) c->population = Wanted();
 }
 

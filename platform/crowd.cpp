@@ -78,6 +78,10 @@ void Crowd::start(Visitor& v) {
 }
 
 void Crowd::on_frame() {
+  if (!host().render.drawn) {
+    Component::rest();  // nothing shows the scene in this session
+    return;
+  }
   if (!seeded_) {
     random_.seed(0x5eedc0deull ^ static_cast<uint64_t>(static_cast<uint32_t>(seed)));
     seeded_ = true;

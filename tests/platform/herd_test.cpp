@@ -194,4 +194,20 @@ TEST_F(CrowdTest, NoPathsNoVisitors) {
   EXPECT_EQ(c->VisitorPosition(0).x, 1);
 }
 
+// A session that nothing draws (the simulator's) leaves the scenery off the frame walk.
+TEST(SceneryUndrawn, HerdsAndCrowdsRestWhenNothingDrawsTheScene) {
+  testing_support::EngineFixture f;
+  f.host.render.drawn = false;
+  auto* h = f.world->create_object("Pen")->add_component<engine::Herd>();
+  h->count = 3;
+  auto* c = f.world->create_object("Visitors")->add_component<engine::Crowd>();
+  c->nodes = {{0, 0, 0}, {10, 0, 0}};
+  c->links = {0, 1};
+  c->population = 5;
+  f.frames(10);
+  EXPECT_TRUE(h->members().empty());
+  EXPECT_TRUE(c->visitors().empty());
+  EXPECT_EQ(f.world->frame_walk_length(), 0u);
+}
+
 }  // namespace
