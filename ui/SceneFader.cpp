@@ -21,6 +21,11 @@ engine::Object* SceneFader::Cover() {
   return LevelLoadFadeobj.get();
 }
 
+bool SceneFader::Covering() {
+  engine::Object* cover = Cover();
+  return cover && cover->activeInHierarchy();
+}
+
 engine::Image* SceneFader::Image() {
   if (!fadeImage) fadeImage.reset(object().get_component<engine::Image>());
   return fadeImage.get();

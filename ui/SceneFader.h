@@ -33,6 +33,8 @@ class SceneFader : public ScreenFader {
 
   // The cover and its image, looked up on first use.
   engine::Object* Cover();
+  // Whether the cover is up: the scene is hidden, or partly, behind it.
+  bool Covering();
   engine::Image* Image();
 
  protected:

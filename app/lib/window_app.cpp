@@ -37,6 +37,7 @@
 #include "platform/ui_layout.h"
 #include "platform/web/browser_storage.h"
 #include "platform/widgets.h"
+#include "ui/SceneFader.h"
 
 #ifdef __EMSCRIPTEN__
 // clang-format off
@@ -122,6 +123,9 @@ class WindowApp {
   // control (a pop-up, a panel or the fading cover lies over it).
   void note_cover(const engine::Widget& target, engine::Vec2 at, const std::string& expr) const;
   void print_stats() const;
+  // Whether the scene fader's cover is up, and the screenshot taken once it has cleared.
+  bool covered() const;
+  void capture_after_fade();
 
   WindowArgs args_;
   SessionOptions opts_;
@@ -613,6 +617,20 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   return true;
 }
 
+bool WindowApp::covered() const {
+  Morvik::SceneFader* fader = Morvik::SceneFader::Instance.get();
+  return fader && fader->Covering();
+}
+
+void WindowApp::capture_after_fade() {
+  // The picture shows the game, not the cover it fades in from; the fade itself stays as
+  // players see it. A cover that stays up (a broken scene) is captured as it is.
+  constexpr int kMaxFadeFrames = 600;
+  for (int i = 0; i < kMaxFadeFrames && covered() && !quit_ && !session_->data_failure(); ++i)
+    frame(1.f / 60);
+  if (!quit_ && !session_->data_failure()) frame(1.f / 60, args_.screenshot);
+}
+
 void WindowApp::print_stats() const {
   double f50 = percentile(frame_ms_, 0.5), f99 = percentile(frame_ms_, 0.99);
   double fm = mean(frame_ms_), um = mean(update_ms_), wm = mean(ui_ms_);
@@ -705,13 +723,16 @@ int WindowApp::run() {
   update_ms_.clear();
   ui_ms_.clear();
   scene_ms_.clear();
+  const bool capture_after_frames = !scenario_ && !args_.screenshot.empty();
   for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
-    frame(1.f / 60, !scenario_ && i == frames - 1 ? args_.screenshot : std::string());
+    frame(1.f / 60, capture_after_frames && i == frames - 1 && !covered() ? args_.screenshot
+                                                                          : std::string());
+  if (capture_after_frames && covered()) capture_after_fade();
   if (scenario_ && !session_->data_failure()) {
     status = scenario_->run(script);
     std::cout.flush();
     if (status == 2) return 2;
-    if (!args_.screenshot.empty() && !quit_) frame(1.f / 60, args_.screenshot);
+    if (!args_.screenshot.empty() && !quit_) capture_after_fade();
   }
   if (frames <= 0 && args_.screenshot.empty()) {
     drawn_ = 0;

@@ -67,6 +67,28 @@ TEST(WindowSmoke, ScriptedClickBuysTheFirstEnclosureAndTheScreenshotShowsTheZoo)
   EXPECT_LT(top, 0.8) << "one colour fills most of the frame";
 }
 
+TEST(WindowSmoke, AScreenshotAfterAFewFramesShowsTheGameNotTheCoverItFadesInFrom) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string shot =
+      (fs::temp_directory_path() / ("menagerie_early_" + std::to_string(getpid()) + ".png"))
+          .string();
+  RunResult r = run(under_xvfb("--screenshot " + shot + " --frames 3 --size 393x851 --store " +
+                               ":memory: --data " MENAGERIE_SOURCE_DIR "/data"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  std::string why;
+  ASSERT_TRUE(engine::sdl::read_png(shot, w, h, px, why)) << why;
+  fs::remove(shot);
+  double light = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) light += px[i] + px[i + 1] + px[i + 2];
+  EXPECT_GT(light / static_cast<double>(px.size() / 4) / 3, 60) << "the frame is dark";
+  size_t distinct = 0;
+  double top = 0;
+  colour_spread(px, distinct, top);
+  EXPECT_GT(distinct, 40u) << "the frame looks blank";
+}
+
 TEST(WindowSmoke, TheReadmePicturesArePlayedThroughTheWindowsInputAndShowTheZoo) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   // The scripts that make docs/img/zoo_desktop.png and docs/img/zoo_phone.png: every purchase is
