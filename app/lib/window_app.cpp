@@ -725,8 +725,8 @@ int WindowApp::run() {
   scene_ms_.clear();
   const bool capture_after_frames = !scenario_ && !args_.screenshot.empty();
   for (int i = 0; i < frames && !quit_ && !session_->data_failure(); ++i)
-    frame(1.f / 60, capture_after_frames && i == frames - 1 && !covered() ? args_.screenshot
-                                                                          : std::string());
+    frame(1.f / 60,
+          capture_after_frames && i == frames - 1 && !covered() ? args_.screenshot : std::string());
   if (capture_after_frames && covered()) capture_after_fade();
   if (scenario_ && !session_->data_failure()) {
     status = scenario_->run(script);
