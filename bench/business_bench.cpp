@@ -15,6 +15,7 @@
 #include "business/Calculator.h"
 #include "core/Currency.h"
 #include "core/GameManager.h"
+#include "progress/StatsManager.h"
 #include "app/lib/register_types.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -32,13 +33,15 @@ using Morvik::BusinessModule;
 using Morvik::Calculator;
 
 // The zoo as the game runs it: the shipped profiles and level scenes, a game manager whose cash
-// label and level bar are shown, an audio manager, every business owned at level 25 and
-// collected by a manager.
+// label and level bar are shown, a statistics manager, an audio manager, every business owned at
+// level 25 and collected by a manager. Nothing draws it, so the scenery rests and a frame is the
+// businesses'.
 class Zoo {
  public:
   Zoo() {
     Morvik::register_all_types();
     host.log.set_echo(false);
+    host.render.drawn = false;
     engine::Event::set_log(&host.log);
     host.store = std::make_unique<engine::MemoryStore>();
     host.assets = std::make_unique<engine::Assets>(host, MENAGERIE_SOURCE_DIR "/data");
@@ -64,6 +67,7 @@ class Zoo {
                                                "Currency_Tokens", false, false)};
     gm->LevelProgressBar = world->create_object("LevelBar", hud)->add_component<engine::Slider>();
     gm->LevelProgressText = world->create_object("LevelText", hud)->add_component<engine::Text>();
+    world->create_object("StatsManager")->add_component<Morvik::StatsManager>();
     auto* audio = world->create_object("AudioManager")->add_component<Morvik::AudioManager>();
     for (int i = 0; i < 8; ++i)
       audio->SFX_Sources.emplace_back(world->create_object("SFX", audio->object().parent())

@@ -53,21 +53,15 @@ void CardList::on_frame() {
   if (ShownChanged() || laidOffset_ != ScrollOffset || laidCollapsed_ != Collapsed) Relayout();
 }
 
+bool CardList::SortKey::operator<(const SortKey& o) const {
+  if (buyable != o.buyable) return buyable;
+  if (currency != o.currency) return currency < o.currency;
+  return price < o.price;
+}
+
 namespace {
 
-// Where a card goes in a sorted list: what can be bought now first, then by currency (in the game
-// manager's order) and price; a card with nothing left to buy last.
-struct SortKey {
-  bool buyable = false;
-  size_t currency = ~size_t{0};
-  double price = std::numeric_limits<double>::infinity();
-
-  bool operator<(const SortKey& o) const {
-    if (buyable != o.buyable) return buyable;
-    if (currency != o.currency) return currency < o.currency;
-    return price < o.price;
-  }
-};
+using SortKey = CardList::SortKey;
 
 size_t CurrencyIndex(const Profile::Currencys* c) {
   const GameManager* gm = GameManager::Instance.get();
@@ -121,12 +115,16 @@ void CardList::Ordered(std::vector<engine::Object*>& out) const {
   for (engine::Object* ch : object().children())
     if (ch->activeSelf()) out.push_back(ch);
   if (!SortByPrice || out.size() < 2) return;
-  std::vector<std::pair<SortKey, engine::Object*>> keyed;
-  keyed.reserve(out.size());
-  for (engine::Object* ch : out) keyed.emplace_back(KeyOf(*ch), ch);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+  // Cards of equal keys keep the children's order: the position breaks the tie.
+  keyed_.clear();
+  for (size_t i = 0; i < out.size(); ++i) keyed_.emplace_back(KeyOf(*out[i]), i);
+  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) {
+    if (a.first < b.first) return true;
+    if (b.first < a.first) return false;
+    return a.second < b.second;
+  });
+  unsorted_.assign(out.begin(), out.end());
+  for (size_t i = 0; i < keyed_.size(); ++i) out[i] = unsorted_[keyed_[i].second];
 }
 
 void CardList::ApplyFold() {

@@ -1,7 +1,10 @@
 // A vertical list of upgrade cards: stacks the shown cards, scrolls by whole rows.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -50,6 +53,15 @@ class CardList : public engine::Component {
   void Relayout();
   int ShownCount() const { return static_cast<int>(shown_.size()); }
 
+  // Where a card goes in a sorted list: what can be bought now first, then by currency (in the
+  // game manager's order) and price; a card with nothing left to buy last.
+  struct SortKey {
+    bool buyable = false;
+    size_t currency = ~size_t{0};
+    double price = std::numeric_limits<double>::infinity();
+    bool operator<(const SortKey& o) const;
+  };
+
  protected:
   void on_start() override;
   void on_frame() override;
@@ -73,6 +85,9 @@ class CardList : public engine::Component {
   int folded_ = -1;
   bool labelledOpen_ = false;
   mutable std::vector<engine::Object*> order_;
+  // Sorting room, kept so that a look at the order allocates nothing.
+  mutable std::vector<std::pair<SortKey, size_t>> keyed_;
+  mutable std::vector<engine::Object*> unsorted_;
 };
 
 }  // namespace Morvik
