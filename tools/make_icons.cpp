@@ -1,5 +1,6 @@
 // Draws the game's icons as 96 x 96 PNG sprites: the achievements (a coloured badge with a symbol
-// and a tier), each business (its animal or wares) and each business's keeper.
+// and a tier), each business (its animal or wares), each business's keeper, and the boosts and
+// global upgrades.
 // Usage: make_icons [OUTPUT_DIR]   (default: data/sprites). The output is the same on every run.
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/boost_icons.h"
 #include "tools/icon_shapes.h"
 #include "tools/zoo_icons.h"
 
@@ -209,6 +211,12 @@ int main(int argc, char** argv) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!write(icon.sprite, business) || !write("keeper_" + lower, keeper)) return 1;
     count += 2;
+  }
+  for (const BoostIcon& icon : boost_icons()) {
+    Picture p;
+    draw_boost(p, icon);
+    if (!write(icon.sprite, p)) return 1;
+    ++count;
   }
   std::printf("make_icons: %zu icons in %s\n", count, dir.c_str());
   return 0;

@@ -28,13 +28,11 @@ TEST(Icons, EveryShippedBusinessAndUpgradeHasItsOwnPicture) {
     EXPECT_TRUE(businessIcons.insert(p.Icon).second) << p.Icon << " is used twice";
   }
   EXPECT_EQ(businessIcons.size(), 30u);
+  std::set<std::string> upgradeIcons;
   for (engine::Asset* a : f.host.assets->all(Profile::UpgradeProfile::static_type())) {
     const auto& p = *static_cast<Profile::UpgradeProfile*>(a);
-    const Kind k = f.host.assets->sprite_kind(p.Icon);
-    EXPECT_TRUE(k == Kind::Picture || k == Kind::Drawn) << p.asset_name << ": " << p.Icon;
-    if (p.upgradeType == Profile::UpgradeType::Manager && p.Business_Profile) {
-      EXPECT_EQ(k, Kind::Picture) << p.asset_name << ": a business's keeper has a picture";
-    }
+    EXPECT_EQ(f.host.assets->sprite_kind(p.Icon), Kind::Picture) << p.asset_name << ": " << p.Icon;
+    EXPECT_TRUE(upgradeIcons.insert(p.Icon).second) << p.Icon << " is used twice";
   }
 }
 
