@@ -281,6 +281,9 @@ void Bot::gather() {
     offers_.clear();
     return;
   }
+  // Only the best return weighs what an offer adds; the other strategies leave every gain at 0.
+  const bool gains =
+      strategy_.kind == Strategy::Kind::BestReturn || strategy_.then == Strategy::Kind::BestReturn;
   // The business's income now, with the bot's own hand delay: what an offer adds is measured
   // against it. Nothing the game runs comes between these reads, so each business is read once.
   for (size_t i = 0; i < businesses_.size(); ++i) {
@@ -290,9 +293,15 @@ void Bot::gather() {
     seen.now_rate = 0;
     if (!seen.usable) continue;
     const Morvik::BusinessStanding now = Morvik::BusinessStanding::Of(*b);
-    const Morvik::BusinessFigures figures = Morvik::BusinessFigures::Of(*b->Business_Profile, now);
-    seen.now_rate = figures.income(now, hand_delay_);
-    const float per_second = figures.turnRate;
+    float per_second = 0;
+    if (gains) {
+      const Morvik::BusinessFigures figures =
+          Morvik::BusinessFigures::Of(*b->Business_Profile, now);
+      seen.now_rate = figures.income(now, hand_delay_);
+      per_second = figures.turnRate;
+    } else {
+      per_second = Calculator::TurnRate(*b->Business_Profile, now.speedTotal);
+    }
     if (now.owned > 0 && per_second > 0 &&
         (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
       shortest_cycle_ = 1.0 / static_cast<double>(per_second);
@@ -312,7 +321,7 @@ void Bot::gather() {
     o.currency = b->IsOwned ? p.Upgrade_Currency : p.Purchase_Currency;
     o.price = b->IsOwned ? Calculator::CashToUpgrade(*b) : Calculator::CashToPurchase(*b);
     o.total = o.price;
-    o.gain = rate(i, b->PreviewPurchase()) - seen_[i].now_rate;
+    if (gains) o.gain = rate(i, b->PreviewPurchase()) - seen_[i].now_rate;
   }
 
   for (size_t ui = 0; ui < upgrades_.size(); ++ui) {
@@ -343,7 +352,7 @@ void Bot::gather() {
       o.currency = p.Purchase_Currency;
       o.price = static_cast<double>(p.Purchase_Cost);
       o.total = o.price;
-      o.gain = gain([u](const BusinessModule& x) { return u->PreviewPurchase(x); });
+      if (gains) o.gain = gain([u](const BusinessModule& x) { return u->PreviewPurchase(x); });
     }
 
     const bool levelable = p.Can_LevelUp_Upgrade && u->IsOwned && p.Level_Current < p.Level_Max &&
@@ -358,7 +367,7 @@ void Bot::gather() {
       o.price = static_cast<double>(p.Upgrade_Cost);
       o.total = o.price * std::max(1, p.Upgrades_ToLevelUp - p.LevelUp_Progress);
       b = nullptr;  // a level counts wherever the upgrade manages
-      o.gain = gain([u](const BusinessModule& x) { return u->PreviewLevelUp(x); });
+      if (gains) o.gain = gain([u](const BusinessModule& x) { return u->PreviewLevelUp(x); });
     }
   }
   offers_.resize(offer_count_);

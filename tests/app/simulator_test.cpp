@@ -713,6 +713,11 @@ TEST(BotTest, OffersReadAgainFollowEveryChangeOfTheZoo) {
   ASSERT_EQ(lion->OwnedTotal, 2);
   ASSERT_EQ(bear->OwnedTotal, 1);
 
+  // Offers weighed by what they add: only the best return works the gains out.
+  app::sim::Strategy weighing;
+  weighing.kind = app::sim::Strategy::Kind::BestReturn;
+  app::sim::Bot reader(weighing, sim.catalogue(), 0.3);
+  reader.attach(world);
   using Figures = std::vector<std::tuple<std::string, double, double, double>>;
   auto read = [](app::sim::Bot& b) {
     b.gather();
@@ -740,13 +745,13 @@ TEST(BotTest, OffersReadAgainFollowEveryChangeOfTheZoo) {
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    const Figures before = read(bot);
+    const Figures before = read(reader);
     change.apply();
-    app::sim::Bot fresh(sim.strategy(), sim.catalogue(), 0.3);
+    app::sim::Bot fresh(weighing, sim.catalogue(), 0.3);
     fresh.attach(world);
     const Figures anew = read(fresh);
     EXPECT_NE(anew, before) << "the change shows in the offers";
-    EXPECT_EQ(read(bot), anew);
+    EXPECT_EQ(read(reader), anew);
   }
 }
 
