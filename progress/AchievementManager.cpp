@@ -128,6 +128,12 @@ void AchievementManager::PopUpAchievementCheck() {
   }
 }
 
+void AchievementManager::StatRaised() {
+  const int reached = TriggeredCount();
+  PopUpAchievementCheck();
+  if (TriggeredCount() != reached) CheckAllAchievements();
+}
+
 void AchievementManager::ShowPopUp(const Profile::Achievement& a) {
   engine::Assets* assets = host().assets.get();
   if (!Achievement_Root || Achievement_Prefab.empty() || !assets) return;

@@ -61,6 +61,9 @@ class AchievementManager : public GameModule {
   virtual void CollectReward(int ID);
   virtual void CheckAllAchievements();
   virtual void PopUpAchievementCheck();
+  // After a statistic rose: the pop-up of each achievement it reached, and the rows brought up to
+  // date when one was (nothing else about a row moves with a statistic).
+  void StatRaised();
   virtual void Load();
   virtual void GetBackAchievement();
   void Save() override;
