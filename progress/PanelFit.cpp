@@ -25,8 +25,12 @@ float PanelFit::ZoomFor(float width, int screenWidth, int screenHeight) const {
 }
 
 void PanelFit::on_frame() {
-  engine::Widget* w = object().get_component<engine::Widget>();
-  if (!w) return;
+  engine::Widget* w = widget_.get();
+  if (!w) {
+    w = object().get_component<engine::Widget>();
+    if (!w) return;
+    widget_.reset(w);
+  }
   const int width = host().screen.width, height = host().screen.height;
   const float k = ZoomFor(w->rect.w, width, height);
   engine::Vec3& s = object().transform.scale;

@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/handle.h"
+#include "platform/widgets.h"
 #include "upgrades/CardList.h"
 
 namespace Morvik {
@@ -29,6 +30,7 @@ class PanelFit : public engine::Component {
   void on_frame() override;
 
  private:
+  engine::Ref<engine::Widget> widget_;  // the panel's, looked up again only once gone
   int baseRows_ = -1;
   float baseHeight_ = 0;
 };

@@ -43,14 +43,28 @@ const engine::TypeInfo& ScriptAnimSPNSRbtn::static_type() {
 
 namespace Morvik {
 
+engine::Animator* StateSlide::animator() {
+  if (engine::Animator* a = animator_.get()) return a;
+  engine::Animator* a = object().get_component<engine::Animator>();
+  if (a) animator_.reset(a);
+  return a;
+}
+
+engine::Widget* StateSlide::widget() {
+  if (engine::Widget* w = widget_.get()) return w;
+  engine::Widget* w = object().get_component<engine::Widget>();
+  if (w) widget_.reset(w);
+  return w;
+}
+
 void StateSlide::on_start() {
-  const auto* animator = object().get_component<engine::Animator>();
+  const engine::Animator* animator = this->animator();
   at_ = animator && animator->state() == ShownState ? 1 : 0;
 }
 
 void StateSlide::on_frame() {
-  const auto* animator = object().get_component<engine::Animator>();
-  auto* widget = object().get_component<engine::Widget>();
+  const engine::Animator* animator = this->animator();
+  engine::Widget* widget = this->widget();
   if (!animator || !widget) return;
   const float target = animator->state() == ShownState ? 1.f : 0.f;
   const float step = Seconds > 0 ? host().clock.deltaTime / Seconds : 1.f;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/component.h"
+#include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/widgets.h"
 
 namespace engine {
 class Object;
-class Widget;
 }  // namespace engine
 
 class ScriptAnimSPNSRbtn : public engine::Component {
@@ -44,7 +46,13 @@ class StateSlide : public engine::Component {
   void on_frame() override;
 
  private:
+  // The object's animator and widget, looked up again only once gone.
+  engine::Animator* animator();
+  engine::Widget* widget();
+
   float at_ = 0;  // 0 hidden, 1 shown
+  engine::Ref<engine::Animator> animator_;
+  engine::Ref<engine::Widget> widget_;
 };
 
 }  // namespace Morvik
