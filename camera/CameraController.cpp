@@ -213,6 +213,10 @@ void CameraController::Zoom(engine::Camera& cam, float amount) {
 // ---- the frame --------------------------------------------------------------------------------
 
 void CameraController::on_frame() {
+  if (!host().render.drawn) {
+    rest();  // the view moves only to be seen, and nothing shows it in this session
+    return;
+  }
   if (!Ready()) return;
   const engine::Input& in = host().input;
   const int touches = in.touchCount();
