@@ -193,6 +193,7 @@ const engine::TypeInfo& GameManager::static_type() {
       engine::TypeBuilder<GM>("GameManager", &engine::Component::static_type())
           .field("RewardValueSum", &GM::RewardValueSum)
           .field("SponsorValueSum", &GM::SponsorValueSum)
+          .field("SponsorValue_Share", &GM::SponsorValue_Share)
           .field("myObj", &GM::myObj)
           .field("useStartCash", &GM::useStartCash)
           .field("Start_Business", &GM::Start_Business)

@@ -52,6 +52,8 @@ class GameManager : public engine::Component {
 
   int RewardValueSum = 0;
   double SponsorValueSum = 0;
+  // The share of the current level's requirement the sponsor pays (1: all of it).
+  float SponsorValue_Share = 1;
   engine::Ref<engine::Object> myObj;
   bool useStartCash = true;
   Profile::OwnedProfile* Start_Business = nullptr;
@@ -270,6 +272,8 @@ class GameManager : public engine::Component {
   GameCurrency* FindCurrency(const Profile::Currencys* currency) const;
   // required(L): the amount to collect at the current level.
   double RequiredForLevel() const;
+  // Seconds between now and the last save time, either way round; false without one.
+  bool SecondsSinceSave(double& seconds);
 
  private:
   engine::Ref<MainMenu> m_uiManager;
@@ -288,8 +292,6 @@ class GameManager : public engine::Component {
   bool DailyAnchorTime(engine::DateTime& out);
   bool ReadMoment(const std::string* const keys[6], const std::string& presence, const char* what,
                   engine::DateTime& out);
-  // Seconds between now and the last save time, either way round; false without one.
-  bool SecondsSinceSave(double& seconds);
   // A stored countdown in seconds; false when it is missing, or (logged) not a number or negative.
   bool StoredTimer(const std::string& key, float& out);
   void UpdateDaily(float dt);

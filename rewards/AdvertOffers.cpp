@@ -1,9 +1,15 @@
 // The rewarded-advert offers.
 #include "rewards/AdvertOffers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameManager.h"
+#include "core/StoredValue.h"
 #include "platform/host.h"
 #include "platform/reflect.h"
+#include "platform/store.h"
+#include "rewards/BonusBoost.h"
 #include "rewards/PrizeDesk.h"
 
 void Rewardedx2::Earned() {
@@ -47,14 +53,67 @@ bool RewardedSponsor::OfferReady(std::string& why) const {
   return offered_ && gm->SponsorValueSum > 0;
 }
 
+void RewardLVL::on_start() {
+  AdvertSlot::on_start();
+  if (WaitText) readyText_ = WaitText->text;
+  Morvik::GameManager* gm = Morvik::GameManager::Instance.get();
+  if (gm) gm->AddModule(this);
+  restored_ = true;
+  engine::KeyValueStore* store = host().store.get();
+  const float longest = std::max(0.f, Cooldown_Seconds);
+  float left = 0;
+  if (gm && gm->useSaveLoad && store && store->has(Cooldown_SaveName) &&
+      Morvik::StoredValue::read(*store, Cooldown_SaveName, left, 0.f, longest, "RewardLVL",
+                                host().log)) {
+    // The wait runs on while the game is closed; a clock set back counts as time away too.
+    double away = 0;
+    gm->SecondsSinceSave(away);
+    cooldown_ = static_cast<float>(std::max(0.0, static_cast<double>(left) - away));
+  }
+  ShowWait();
+}
+
+void RewardLVL::on_frame() {
+  if (cooldown_ > 0) {
+    cooldown_ = std::max(0.f, cooldown_ - host().clock.deltaTime);
+    ShowWait();
+  }
+  AdvertSlot::on_frame();
+}
+
+void RewardLVL::ShowWait() {
+  if (!WaitText) return;
+  WaitText->set_text(cooldown_ > 0
+                         ? Wait_Phrase + Morvik::BonusBoost::CountdownText(std::ceil(cooldown_))
+                         : readyText_);
+}
+
 void RewardLVL::Earned() {
   std::string why;
-  if (Morvik::PrizeDesk::CanGive(Morvik::RewardType::Custom, why))
-    Morvik::PrizeDesk::Give(RewardID, Morvik::RewardType::Custom);
+  if (!Morvik::PrizeDesk::CanGive(Morvik::RewardType::Custom, why)) return;
+  cooldown_ = std::isfinite(Cooldown_Seconds) ? std::max(0.f, Cooldown_Seconds) : 0.f;
+  ShowWait();
+  // Earned with the player's time: credited and saved, with the wait, before the panel spins.
+  Morvik::PrizeDesk::GivePaid(RewardID, Morvik::RewardType::Custom);
 }
 
 bool RewardLVL::OfferReady(std::string& why) const {
-  return Morvik::PrizeDesk::CanGive(Morvik::RewardType::Custom, why);
+  return Morvik::PrizeDesk::CanGive(Morvik::RewardType::Custom, why) && cooldown_ <= 0;
+}
+
+void RewardLVL::Save() {
+  if (!restored_) return;
+  engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  if (cooldown_ > 0)
+    store->set_float(Cooldown_SaveName, cooldown_);
+  else if (store->has(Cooldown_SaveName))
+    store->delete_key(Cooldown_SaveName);
+}
+
+void RewardLVL::ResetEverything() {
+  if (engine::KeyValueStore* store = host().store.get(); store && store->has(Cooldown_SaveName))
+    store->delete_key(Cooldown_SaveName);
 }
 
 const engine::TypeInfo& Rewardedx2::static_type() {
@@ -80,6 +139,11 @@ const engine::TypeInfo& RewardLVL::static_type() {
   static const engine::TypeInfo t =
       engine::TypeBuilder<RewardLVL>("RewardLVL", &Morvik::AdvertSlot::static_type())
           .field("RewardID", &RewardLVL::RewardID)
+          .field("Cooldown_Seconds", &RewardLVL::Cooldown_Seconds)
+          .field("Cooldown_SaveName", &RewardLVL::Cooldown_SaveName)
+          .field("WaitText", &RewardLVL::WaitText)
+          .field("Wait_Phrase", &RewardLVL::Wait_Phrase)
+          .method("CooldownLeft", &RewardLVL::CooldownLeft)
           .method("UserChoseToWatchAd", &RewardLVL::UserChoseToWatchAd)
           .build();
   return t;

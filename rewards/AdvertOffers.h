@@ -6,6 +6,7 @@
 
 #include "platform/event.h"
 #include "platform/handle.h"
+#include "platform/widgets.h"
 #include "rewards/AdvertSlot.h"
 
 namespace Morvik {
@@ -49,17 +50,38 @@ class RewardedSponsor : public Morvik::AdvertSlot {
 };
 
 // Watching the advert gives the Custom reward `RewardID` of the reward manager (the shipped zoo
-// authors a Tokens reward there).
+// authors a Tokens reward there), credited and saved the moment it is earned. After each the
+// offer waits `Cooldown_Seconds`, counted on while the game is closed and kept in the store, and
+// `WaitText` shows the wait in place of its own text.
 class RewardLVL : public Morvik::AdvertSlot {
  public:
   static const engine::TypeInfo& static_type();
   const engine::TypeInfo& type_info() const override { return static_type(); }
 
   int RewardID = 0;
+  float Cooldown_Seconds = 0;
+  std::string Cooldown_SaveName = "RewardLVL_Cooldown";
+  engine::Ref<engine::Text> WaitText;
+  std::string Wait_Phrase = "NEXT IN ";
 
   void UserChoseToWatchAd() { ShowLoadedAd(); }
+  // Seconds until the offer is made again; 0 when it is.
+  float CooldownLeft() const { return cooldown_; }
+
+  void Save() override;
+  void LevelUpSave() override { Save(); }
+  void ResetEverything() override;
+
+ protected:
+  void on_start() override;
+  void on_frame() override;
 
  private:
   void Earned() override;
   bool OfferReady(std::string& why) const override;
+  void ShowWait();
+
+  float cooldown_ = 0;
+  bool restored_ = false;
+  std::string readyText_;  // what WaitText says while the offer is made
 };

@@ -85,7 +85,7 @@ void AdvertSlot::ReportOnce(const std::string& message) {
 
 const engine::TypeInfo& AdvertSlot::static_type() {
   static const engine::TypeInfo t =
-      engine::TypeBuilder<AdvertSlot>("AdvertSlot", &engine::Component::static_type())
+      engine::TypeBuilder<AdvertSlot>("AdvertSlot", &GameModule::static_type())
           .field("watchAd", &AdvertSlot::watchAd)
           .field("LoadRetry_Seconds", &AdvertSlot::LoadRetry_Seconds)
           .method("startRew", &AdvertSlot::startRew)

@@ -1,20 +1,21 @@
 // One rewarded advert and the button that offers it: an advert is prepared at start and again
 // right after one is shown, the button can be pressed exactly while an advert is loaded, and only
-// the earned-reward event does anything. The boosts and the advert offers are built on it.
+// the earned-reward event does anything. The boosts and the advert offers are built on it; a slot
+// with state worth keeping saves it with the game as a GameModule.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/ads.h"
-#include "platform/component.h"
+#include "core/GameModule.h"
 #include "platform/handle.h"
 #include "platform/scheduler.h"
 #include "platform/widgets.h"
 
 namespace Morvik {
 
-class AdvertSlot : public engine::Component {
+class AdvertSlot : public GameModule {
  public:
   static const engine::TypeInfo& static_type();
 

@@ -1,6 +1,7 @@
 // Timed boosts of the whole zoo: the speed boost, earned by watching a rewarded advert, multiplies
 // the global speed with a countdown on screen; the collect boost multiplies the global payout. An
-// x2 badge shows while either runs.
+// x2 badge shows while either runs. A running boost is kept in the store with its time left; its
+// clock runs in real time, so time away uses it up.
 #pragma once
 
 #include <string>
@@ -46,6 +47,9 @@ class BonusBoost : public AdvertSlot {
   bool SpeedBonusInUse = false;
   // Shows the collect boost's countdown, when set.
   engine::Ref<engine::Text> CollectValueText;
+  // Store keys of the running boosts' time left, in seconds (0: none runs).
+  std::string SpeedBonus_SaveName = "Boost_SpeedBonus_TimeLeft";
+  std::string CollectBonus_SaveName = "Boost_CollectBonus_TimeLeft";
 
   GameManager* gameManager();
 
@@ -77,12 +81,32 @@ class BonusBoost : public AdvertSlot {
   // The countdown text for `seconds` left: whole minutes and seconds, "05:59".
   static std::string CountdownText(float seconds);
 
+  // Time left of each boost, 0 when it does not run (an untimed collect boost counts as none).
+  float SpeedTimeLeft() const;
+  float CollectTimeLeft() const;
+
+  void Save() override;
+  void LevelUpSave() override { Save(); }
+  void ResetEverything() override;
+
  private:
+  // Takes up the boosts stored by the last game, less the time since it was saved.
+  void Restore();
+  void SaveNow();
   void Earned() override;
   bool OfferReady(std::string& why) const override;
   void ShowBadge(bool shown);
 
   engine::Ref<GameManager> m_gameManager;
+  // What each running boost added to its global multiplier, taken off again when it ends, so
+  // that an upgrade bought meanwhile keeps all of its effect.
+  float speedAdded_ = 0;
+  float collectAdded_ = 0;
+  // The authored lengths, the most a stored time left can hold.
+  float speedLength_ = 0;
+  float collectLength_ = 0;
+  bool restored_ = false;   // the stored boosts are taken up; saving may write over them
+  bool restoring_ = false;  // activations while taking them up are not saved again
 };
 
 }  // namespace Morvik

@@ -424,6 +424,8 @@ void RewardManager::CollectReward(bool IsLevelUpReward, bool isDoubleCollect) {
     if (gm) {
       if (isDoubleCollect) Credit(*R, R->RewardValue);
       gm->UpdateCurrencyUI(R->Reward_Currency);
+      // A bar the prize's earnings filled (the welcome-back's) offers its level-up now.
+      if (!IsLevelUpReward) gm->UpdateProgressUI();
     }
     if (engine::KeyValueStore* store = host().store.get())
       for (const char* key : kDailyAnchorKeys)
@@ -444,7 +446,9 @@ void RewardManager::CollectReward(bool IsLevelUpReward, bool isDoubleCollect) {
 
 void RewardManager::DoubleCollect() {
   host().log.info("DOUBLE COLLECT");
-  CollectReward(false, true);
+  // Doubling a level-up prize closes its panel in place of the collect button, so it starts the
+  // level-up as that button would; otherwise the level-up would be lost with the panel.
+  CollectReward(RewardChosen && shown_type_ == RewardType::LevelUp, true);
 }
 
 const engine::TypeInfo& RewardManager::static_type() {

@@ -181,7 +181,12 @@ TEST(BotHabits, ACrateIsOpenedOnlyWhenItsPrizesAreWorthItsPrice) {
     if (rec && rec->Name == "Tokens") tokens = rec.get();
   ASSERT_NE(tokens, nullptr);
 
-  // The bronze and silver crates pay less than they cost on average; the gold one is out of reach.
+  // The bronze and silver crates made to pay half of what they cost on average; the gold one is
+  // out of reach.
+  const Morvik::RewardManager* rewards = Morvik::RewardManager::Instance.get();
+  ASSERT_NE(rewards, nullptr);
+  for (const auto* list : {&rewards->BronzeLootRewardItems, &rewards->SilverLootRewardItems})
+    for (Morvik::Profile::Reward* r : *list) r->RewardValueMulti = 0.5f;
   tokens->Amount = 79;
   bot.decide(7, t);
   EXPECT_EQ(count(t, EventKind::CrateOpened), 0);

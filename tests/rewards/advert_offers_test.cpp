@@ -64,6 +64,22 @@ TEST_F(SponsorTest, SponsorValueIsWhatTheLevelRequiresTruncatingAFractionalLevel
   EXPECT_EQ(gm->SponsorValueSum, 0);
 }
 
+TEST_F(SponsorTest, TheSponsorPaysItsShareOfTheRequirementInWholeAmounts) {
+  struct Case {
+    float share;
+    double value;
+    bool logged;
+  };
+  for (const Case& c : {Case{0.1f, 800, false}, Case{0.33f, 2640, false}, Case{0, 0, false},
+                        Case{1.5f, 8000, true}, Case{-1, 8000, true}}) {
+    host.log.clear();
+    gm->SponsorValue_Share = c.share;
+    gm->sumValueSponsor();
+    EXPECT_EQ(gm->SponsorValueSum, c.value) << c.share;
+    EXPECT_EQ(Errors("'SponsorValue_Share' must lie between 0 and 1") == 1, c.logged) << c.share;
+  }
+}
+
 TEST_F(SponsorTest, WatchingTheSponsorAdvertPaysTheValueSavesAndSendsTheButtonAway) {
   gm->useSaveLoad = true;
   EXPECT_FALSE(sponsor->watchAd->interactable);

@@ -24,15 +24,15 @@ class BonusBoostTest : public ::testing::Test, public rewards_test::RewardsFixtu
   BonusBoost* boost = nullptr;
 };
 
-TEST_F(BonusBoostTest, SpeedBoostDoublesAndHalvesAgainWithWhatWasAddedMeanwhile) {
+TEST_F(BonusBoostTest, SpeedBoostDoublesAndTakesOffOnlyWhatItAddedAtTheEnd) {
   boost->ActivateSpeedBonus(2);
   EXPECT_FLOAT_EQ(gm->GlobalSpeedM, 2);
   EXPECT_FALSE(gm->canuse);
   Frames(2);
   EXPECT_TRUE(badge->activeSelf());
-  gm->GlobalSpeedM += 0.5f;  // a global upgrade bought during the boost
+  gm->GlobalSpeedM += 0.5f;  // a global upgrade bought during the boost keeps all of its effect
   Wait(2.1f);
-  EXPECT_FLOAT_EQ(gm->GlobalSpeedM, 1.25f);
+  EXPECT_FLOAT_EQ(gm->GlobalSpeedM, 1.5f);
   EXPECT_TRUE(gm->canuse);
   EXPECT_FALSE(boost->SpeedBonusInUse);
   EXPECT_FALSE(badge->activeSelf());

@@ -11,6 +11,7 @@
 #include "progress/AchievementManager.h"
 #include "rewards/Reward.h"
 #include "rewards/RewardManager.h"
+#include "rewards/Shop.h"
 #include "tests/rewards/reward_game.h"
 
 namespace {
@@ -252,6 +253,18 @@ TEST_F(RewardPanel, OnlyALevelUpRewardRaisesTheLevelWhenCollected) {
   EXPECT_EQ(g.store().get_float("Level_UserLevel"), 2);
 }
 
+TEST_F(RewardPanel, DoublingALevelUpPrizeStillRaisesTheLevel) {
+  auto& rm = g.rm();
+  rm.LevelUpRewardItems = {Make("L", 3)};
+  const double before = g.cash();
+  rm.GiveReward(0, RewardType::LevelUp);
+  Spin();
+  rm.DoubleCollect();  // closes the panel in place of the collect button
+  EXPECT_EQ(g.cash(), before + 6);
+  EXPECT_EQ(g.gm().Level, 2);
+  EXPECT_FALSE(g.panel_open());
+}
+
 // The shipped lists: every type has rewards, each paying a positive amount of a currency.
 TEST(ShippedRewards, EveryTypeHasRewardsWorthSomething) {
   RewardGame g;
@@ -270,6 +283,40 @@ TEST(ShippedRewards, EveryTypeHasRewardsWorthSomething) {
             << r->asset_name;
       }
     }
+  }
+}
+
+// Each shipped crate pays back its price on average, in the currency it is paid in, and no more:
+// a crate worth more would let its currency be farmed without end.
+TEST(ShippedRewards, EachCrateIsWorthItsPriceOnAverage) {
+  RewardGame g;
+  g.run("frames 10\n");
+  const auto& shop = *Morvik::Shop::Instance;
+  auto& rm = g.rm();
+  struct Crate {
+    const char* name;
+    const Morvik::Profile::Currencys* currency;
+    float cost;
+    RewardType type;
+  };
+  for (const Crate& c : {Crate{"bronze", shop.BronzeLootCratePurchaseCurrency, shop.BronzeLootCost,
+                               RewardType::BronzeLoot},
+                         Crate{"silver", shop.SilverLootCratePurchaseCurrency, shop.SilverLootCost,
+                               RewardType::SilverLoot},
+                         Crate{"gold", shop.GoldLootCratePurchaseCurrency, shop.GoldLootCost,
+                               RewardType::GoldLoot}}) {
+    ASSERT_NE(c.currency, nullptr) << c.name;
+    const auto& items = *rm.Items(c.type);
+    double mean = 0;
+    for (const Reward* r : items) {
+      ASSERT_EQ(r->Reward_Currency->Name, c.currency->Name) << r->asset_name;
+      ASSERT_FALSE(r->UseLevelMulti) << r->asset_name;
+      // A draw rounded to the nearest whole number: on average halfway between the bounds.
+      mean += (r->UseRandomRewardValue ? (r->RewardMinValue + r->RewardMaxValue) / 2
+                                       : r->RewardMaxValue) *
+              r->RewardValueMulti / static_cast<double>(items.size());
+    }
+    EXPECT_DOUBLE_EQ(mean, c.cost) << c.name;
   }
 }
 
