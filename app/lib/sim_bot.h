@@ -72,7 +72,7 @@ struct Habits {
   bool achievements = true;   // claims every reached achievement from the menu's list
   bool hourly = true;         // claims the hourly bonus once its countdown has run out
   bool adverts = true;        // watches the advert offers, at most one every `advert_every`
-  bool crates = true;         // opens a shop crate whose prizes are worth its price on average
+  bool crates = true;         // opens a shop crate whose prizes are worth more than its price
   bool saving = true;         // spends Tokens on nothing else while a Tokens boost is not owned
   double advert_every = 300;  // game seconds from one advert watched to the next
 

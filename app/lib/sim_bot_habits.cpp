@@ -265,7 +265,9 @@ bool Bot::open_crate(double now, Timeline& timeline) {
       {"gold crate", shop->GoldLootCratePurchaseCurrency, shop->GoldLootCost,
        shop->Gold_Button.get(), rewards->GoldLootRewardItems},
   };
-  // The crate that pays most for its price, among those worth their price and paid for.
+  // The crate that pays most for its price, among those paid for that pay back more than their
+  // price on average: a fair one is a gamble that gains nothing, and the bot would play it for as
+  // long as its Tokens last instead of buying.
   const Crate* best = nullptr;
   double best_return = 0;
   for (const Crate& c : crates) {
@@ -273,7 +275,7 @@ bool Bot::open_crate(double now, Timeline& timeline) {
     const Morvik::GameCurrency* rec = gm_->FindCurrency(c.currency);
     if (!rec || rec->Amount < static_cast<double>(c.cost)) continue;
     const double back = expected_prize(c.prizes, c.currency, gm_->Level) / c.cost;
-    if (back >= 1 && back > best_return) {
+    if (back > 1 && back > best_return) {
       best = &c;
       best_return = back;
     }

@@ -181,18 +181,18 @@ TEST(BotHabits, ACrateIsOpenedOnlyWhenItsPrizesAreWorthItsPrice) {
     if (rec && rec->Name == "Tokens") tokens = rec.get();
   ASSERT_NE(tokens, nullptr);
 
-  // The bronze and silver crates made to pay half of what they cost on average; the gold one is
-  // out of reach.
+  // As the bot sees them: the bronze crate as fair as shipped, the silver one paying half of its
+  // price on average, the gold one a quarter more than its price but out of reach.
   const Morvik::RewardManager* rewards = Morvik::RewardManager::Instance.get();
   ASSERT_NE(rewards, nullptr);
-  for (const auto* list : {&rewards->BronzeLootRewardItems, &rewards->SilverLootRewardItems})
-    for (Morvik::Profile::Reward* r : *list) r->RewardValueMulti = 0.5f;
+  for (Morvik::Profile::Reward* r : rewards->SilverLootRewardItems) r->RewardValueMulti = 0.5f;
+  for (Morvik::Profile::Reward* r : rewards->GoldLootRewardItems) r->RewardValueMulti = 1.25f;
   tokens->Amount = 79;
   bot.decide(7, t);
   EXPECT_EQ(count(t, EventKind::CrateOpened), 0);
   EXPECT_EQ(tokens->Amount, 79);
 
-  // The gold crate's prizes are worth its 80 on average: bought through the shop's own button.
+  // Once the gold crate is paid for, it is bought through the shop's own button.
   tokens->Amount = 100;
   bot.decide(7.25, t);
   ASSERT_EQ(count(t, EventKind::CrateOpened), 1);
