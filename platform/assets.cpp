@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,10 +31,30 @@ struct LoadContext {
   World* world = nullptr;
   std::string file;
   std::vector<std::function<void()>> fixups;
-  std::unordered_map<std::string, Object*> batch;  // authored path -> object of this load
+  // The load's own paths and tables take their memory from one arena, freed at once with the
+  // context: a block per object, freed one by one, made loading slower the more objects it held.
+  std::pmr::monotonic_buffer_resource arena;
   // Components whose fields this load has set: their fix-ups point into them, so a second entry
   // for one of them (listed twice, or patched twice) is refused rather than loaded over them.
-  std::unordered_set<const Component*> filled;
+  std::pmr::unordered_set<const Component*> filled{&arena};
+
+  // Records `o` as the object of this load at the authored `path`; a later object at the same
+  // path takes its place. Returns the path as kept, valid as long as the context.
+  std::string_view add_path(std::string_view path, Object* o) {
+    char* kept = static_cast<char*>(arena.allocate(path.size() + 1, 1));
+    std::copy(path.begin(), path.end(), kept);
+    paths_.push_back({std::string_view(kept, path.size()), o});
+    return paths_.back().first;
+  }
+  // The object of this load at the authored `path`, or null. The paths are indexed when first
+  // asked for, once the objects exist.
+  Object* find_path(std::string_view path) {
+    if (indexed_ == 0) by_path_.reserve(paths_.size());
+    for (; indexed_ < paths_.size(); ++indexed_)
+      by_path_.insert_or_assign(paths_[indexed_].first, paths_[indexed_].second);
+    auto it = by_path_.find(path);
+    return it == by_path_.end() ? nullptr : it->second;
+  }
   int base_depth = 0;  // of the parent the load builds under
 
   // The places entered, joined: "Root/Panel:Text.fontSize[2]".
@@ -91,6 +112,9 @@ struct LoadContext {
  private:
   std::string where_;
   std::vector<size_t> marks_;  // where_'s length before each place entered
+  std::pmr::vector<std::pair<std::string_view, Object*>> paths_{&arena};  // in creation order
+  std::pmr::unordered_map<std::string_view, Object*> by_path_{&arena};
+  size_t indexed_ = 0;  // entries of paths_ in by_path_
 };
 
 void load_error(LoadContext& ctx, std::string_view why) {
@@ -112,8 +136,7 @@ void load_pop(LoadContext& ctx) {
 
 namespace {
 Object* resolve_path(LoadContext& ctx, std::string_view path) {
-  auto it = ctx.batch.find(std::string(path));
-  if (it != ctx.batch.end()) return it->second;
+  if (Object* o = ctx.find_path(path)) return o;
   if (!ctx.world) return nullptr;
   if (Object* o = ctx.world->find_path(path)) return o;
   if (path.find('/') == std::string_view::npos) return ctx.world->find_object(path);
@@ -566,7 +589,7 @@ bool read_vec3(const Json& j, Vec3& out) {
   return true;
 }
 
-Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
+Object* create_tree(World& w, const Json& j, Object* parent, std::string_view parent_path,
                     int depth, LoadContext& ctx);
 
 // The settings of `j` in key order, then its components.
@@ -605,20 +628,21 @@ void apply_object_keys(Object* o, const Json& j, const ObjectKeys& keys, LoadCon
   if (keys.components) load_components(o, *keys.components, ctx);
 }
 
-// Makes the objects of a template instance reachable by their authored paths.
-void index_instance(LoadContext& ctx, Object* x, std::string& path) {
-  ctx.batch[path] = x;
+// Makes the objects under a template instance reachable by their authored paths, `path` being
+// the instance's.
+void add_instance_paths(LoadContext& ctx, Object* x, std::string& path) {
   const size_t len = path.size();
   for (Object* ch : x->children()) {
     path += '/';
     path += ch->name();
-    index_instance(ctx, ch, path);
+    ctx.add_path(path, ch);
+    add_instance_paths(ctx, ch, path);
     path.resize(len);
   }
 }
 
 // Recurses once per level of nesting, which is at most Assets::kMaxDepth.
-Object* create_tree(World& w, const Json& j, Object* parent, const std::string& parent_path,
+Object* create_tree(World& w, const Json& j, Object* parent, std::string_view parent_path,
                     int depth, LoadContext& ctx) {
   if (!j.is_object()) {
     ctx.error("a scene object must be a JSON object");
@@ -642,7 +666,7 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     return nullptr;
   }
   Object* o = nullptr;
-  const std::string* here = &path;  // this object's authored path
+  std::string_view here;  // this object's authored path, as the context keeps it
   if (keys.tmpl) {
     if (!keys.tmpl->is_string()) {
       ctx.error("\"template\" must be a template name");
@@ -665,13 +689,11 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     if (!name.empty()) o->set_name(std::move(name));
     // The instance's objects are reachable by this path for later references.
     if (path.empty()) path = o->name();
-    index_instance(ctx, o, path);
+    here = ctx.add_path(path, o);
+    add_instance_paths(ctx, o, path);
   } else {
     o = w.create_object(std::move(name), parent);
-    // The batch keeps the path; its nodes stay put, so the key names this object's children.
-    auto [at, added] = ctx.batch.try_emplace(std::move(path), o);
-    if (!added) at->second = o;
-    here = &at->first;
+    here = ctx.add_path(path, o);
   }
   apply_object_keys(o, j, keys, ctx);
   if (keys.patch) {
@@ -702,7 +724,7 @@ Object* create_tree(World& w, const Json& j, Object* parent, const std::string& 
     if (!keys.children->is_array())
       ctx.error("\"children\" must be a list");
     else
-      for (const auto& ch : *keys.children) create_tree(w, ch, o, *here, depth + 1, ctx);
+      for (const auto& ch : *keys.children) create_tree(w, ch, o, here, depth + 1, ctx);
   }
   ctx.pop();
   return o;
