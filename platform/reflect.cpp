@@ -79,6 +79,11 @@ Component* value_component(const Value& v) {
   return v.type->as_component(v.ptr);
 }
 
+void hold(Value& v, const std::shared_ptr<void>& copy) {
+  if (!v.owned) v.owned = copy;
+  for (Value& item : v.list) hold(item, copy);
+}
+
 namespace {
 template <class T>
 std::string shortest(T x) {
@@ -200,6 +205,7 @@ const TypeInfo& Object::static_type() {
                          "scale", [](Object& o) { return o.transform.scale; },
                          [](Object& o, Vec3 v) { o.transform.scale = v; })
                      .method("SetActive", &Object::SetActive)
+                     .method("WorldPosition", &Object::world_position)
                      .build();
     i.as_object = [](void* p) { return static_cast<Object*>(p); };
     return i;

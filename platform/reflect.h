@@ -359,6 +359,7 @@ struct Conv<std::shared_ptr<T>> {
       out.reset();
       return true;
     }
+    if (v.kind == Value::Kind::Ref && out && v.ptr == out.get()) return true;  // itself
     why = "a shared record cannot be replaced";
     return false;
   }
@@ -408,9 +409,38 @@ struct Conv<std::vector<T>> {
 
 // ---- building type descriptions ---------------------------------------------------------------
 
+// Whether the Value of a T points into the T itself (a record, a list of them, a shared record):
+// such a T returned by value is copied into the Value, which keeps the copy alive.
+template <class T>
+struct points_into : std::bool_constant<Reflected<T> && !std::is_base_of_v<Component, T> &&
+                                        !std::is_base_of_v<Asset, T>> {};
+template <class T, class A>
+struct points_into<std::vector<T, A>> : points_into<T> {};
+template <class T>
+struct points_into<std::shared_ptr<T>> : std::true_type {};
+
+// Makes `v` and every item of it keep `copy` alive.
+void hold(Value& v, const std::shared_ptr<void>& copy);
+
+// The Value of a T the caller does not keep: a temporary or a copy.
+template <class T>
+Value held_value(T&& v) {
+  using Plain = std::remove_cvref_t<T>;
+  if constexpr (points_into<Plain>::value) {
+    auto copy = std::make_shared<Plain>(std::forward<T>(v));
+    Value out = Conv<Plain>::to(*copy);
+    hold(out, copy);
+    return out;
+  } else {
+    return Conv<Plain>::to(v);
+  }
+}
+
 template <class T>
 struct ArgConv {
-  using Plain = std::remove_cvref_t<T>;
+  // A text argument is held as a string for the length of the call.
+  using Plain = std::conditional_t<std::is_same_v<std::remove_cvref_t<T>, std::string_view>,
+                                   std::string, std::remove_cvref_t<T>>;
   static bool from(const Value& v, Plain& out, std::string& why) {
     if constexpr (std::is_pointer_v<Plain> &&
                   std::is_base_of_v<Component, std::remove_pointer_t<Plain>>) {
@@ -423,14 +453,12 @@ struct ArgConv {
     } else if constexpr (std::is_same_v<Plain, Object*>) {
       out = value_object(v);
       return out || v.is_none();
-    } else if constexpr (std::is_same_v<Plain, std::string_view>) {
-      static thread_local std::string keep;
+    } else if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::string_view>) {
       if (v.kind != Value::Kind::Text) {
         why = "expected a text";
         return false;
       }
-      keep = v.text;
-      out = keep;
+      out = v.text;
       return true;
     } else {
       return Conv<Plain>::from(v, out, why);
@@ -438,16 +466,20 @@ struct ArgConv {
   }
 };
 
-template <class R>
-Value result_value(R&& r) {
+// The Value of an operation's result of the declared type R: a reference shows the data it
+// refers to, a result by value is held by the Value.
+template <class R, class X>
+Value result_value(X&& r) {
   using Plain = std::remove_cvref_t<R>;
   if constexpr (std::is_pointer_v<Plain> &&
                 std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
     return component_value(r);
   else if constexpr (std::is_same_v<Plain, Object*>)
     return object_value(r);
-  else
+  else if constexpr (std::is_reference_v<R>)
     return Conv<Plain>::to(r);
+  else
+    return held_value(std::forward<X>(r));
 }
 
 template <class C>
@@ -489,16 +521,7 @@ class TypeBuilder {
                         std::function<void(C&, T)> set) {
     FieldInfo f;
     f.name = name;
-    f.get = [get](void* o) {
-      if constexpr (Reflected<T>) {
-        auto copy = std::make_shared<T>(get(*static_cast<C*>(o)));
-        Value v = Value::of_ref(copy.get(), &T::static_type());
-        v.owned = copy;
-        return v;
-      } else {
-        return Conv<T>::to(get(*static_cast<C*>(o)));
-      }
-    };
+    f.get = [get](void* o) { return held_value(get(*static_cast<C*>(o))); };
     f.set = [set](void* o, const Value& v, std::string& why) {
       T tmp{};
       if (!Conv<T>::from(v, tmp, why)) return false;
@@ -618,7 +641,7 @@ class TypeBuilder {
       callable(std::get<I>(vals)...);
       out = Value::none();
     } else {
-      out = result_value(callable(std::get<I>(vals)...));
+      out = result_value<R>(callable(std::get<I>(vals)...));
     }
     return true;
   }

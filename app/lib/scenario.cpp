@@ -333,6 +333,7 @@ static bool resolve(Session& session, const std::string& expr, size_t keep, Valu
         return false;
       }
       Value next = out.list[s.at];
+      if (!next.owned) next.owned = out.owned;  // an item of a copy keeps the copy alive
       out = std::move(next);
       continue;
     }
@@ -342,6 +343,7 @@ static bool resolve(Session& session, const std::string& expr, size_t keep, Valu
     }
     if (const engine::FieldInfo* f = out.type->field(s.name)) {
       Value next = f->get(out.ptr);
+      if (!next.owned) next.owned = out.owned;  // a field of a copy keeps the copy alive
       out = std::move(next);
       continue;
     }
@@ -437,35 +439,34 @@ bool Scenario::cmd_set(const std::string& line, const std::string& rest) {
   Value v;
   std::string why;
   if (!parse_arg(text, v, why)) return fail(line, "bad value '" + text + "': " + why);
-  Value target;
-  const engine::TypeInfo* st = nullptr;
-  std::vector<Step> last;
-  if (!resolve(session_, expr, 1, target, st, last, why)) return fail(line, why);
-  const Step& s = last[0];
-  if (s.index) {
-    // EXPR.Field[i] = VALUE: replace one element of a list field.
-    std::vector<Step> two;
+  // Sets the last step in its owner. An owner that is a copy (a list, a record returned by value)
+  // is then set in its own owner in turn, up to the first that is the live data.
+  Value changed = std::move(v);
+  for (size_t keep = 1;; ++keep) {
     Value owner;
-    if (!resolve(session_, expr, 2, owner, st, two, why)) return fail(line, why);
-    if (two[0].index || owner.kind != Value::Kind::Ref || !owner.type)
-      return fail(line, "only a list field can be set by index");
-    const engine::FieldInfo* f = owner.type->field(two[0].name);
-    if (!f) return fail(line, "unknown field '" + two[0].name + "'");
-    Value list = f->get(owner.ptr);
-    if (list.kind != Value::Kind::List || s.at >= list.list.size())
-      return fail(line, "index out of range");
-    list.list[s.at] = v;
-    if (!f->set(owner.ptr, list, why)) return fail(line, why);
-    return true;
+    const engine::TypeInfo* st = nullptr;
+    std::vector<Step> last;
+    if (!resolve(session_, expr, keep, owner, st, last, why)) return fail(line, why);
+    const Step& s = last[0];
+    if (s.index) {
+      if (owner.kind != Value::Kind::List) return fail(line, "only a list can be set by index");
+      if (s.at >= owner.list.size()) return fail(line, "index out of range");
+      owner.list[s.at] = std::move(changed);
+      changed = std::move(owner);
+      continue;
+    }
+    if (owner.kind != Value::Kind::Ref || !owner.type)
+      return fail(line, "cannot set a field of none");
+    if (const engine::FieldInfo* f = owner.type->field(s.name)) {
+      if (!f->set(owner.ptr, changed, why)) return fail(line, s.name + ": " + why);
+      const bool live = !owner.owned || engine::value_object(owner) || owner.type->create_asset;
+      if (live) return true;
+      changed = std::move(owner);
+      continue;
+    }
+    if (set_object_field(engine::value_object(owner), s.name, changed, why)) return true;
+    return fail(line, why.empty() ? "unknown field '" + s.name + "' of " + owner.type->name : why);
   }
-  if (target.kind != Value::Kind::Ref || !target.type)
-    return fail(line, "cannot set a field of none");
-  if (const engine::FieldInfo* f = target.type->field(s.name)) {
-    if (!f->set(target.ptr, v, why)) return fail(line, s.name + ": " + why);
-    return true;
-  }
-  if (set_object_field(engine::value_object(target), s.name, v, why)) return true;
-  return fail(line, why.empty() ? "unknown field '" + s.name + "' of " + target.type->name : why);
 }
 
 std::vector<std::string> Scenario::argument_words(const std::string& text) {

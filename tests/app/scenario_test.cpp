@@ -165,6 +165,47 @@ TEST(ScenarioTest, StoreCommandsAndSetWork) {
             "GameManager.GlobalSpeedM = 2.5\n");
 }
 
+// A position is a record the runner reads by value: through the object's property, an operation
+// returning it, or a component's pseudo-field; a change to part of it reaches the object.
+TEST(ScenarioTest, ScenePositionsAreReadAndSetThroughTheRunner) {
+  const std::string pond = "TIGER/Pen/Open/Pond:Object";
+  ScriptRun r = run_script(
+      "set TIGER:Object.position = WOLF:Object.position\n"
+      "print TIGER:Object.position\n"
+      "set TIGER:Object.position.x = -35\n"
+      "set TIGER:BusinessModule.position[2] = 8\n"
+      "print TIGER:BusinessModule.position\n"
+      "set " +
+      pond +
+      ".position.x = 1.5\n"
+      "set " +
+      pond +
+      ".position.y = 0.25\n"
+      "set " +
+      pond +
+      ".position.z = -2\n"
+      "print " +
+      pond +
+      ".position.y\n"
+      "call " +
+      pond +
+      ".WorldPosition\n"
+      "set " +
+      pond +
+      ".position.w = 1\n"
+      "set " +
+      pond + ".position.x = \"far\"\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out,
+            "TIGER:Object.position = {x: -24.4, y: 0, z: -3.18}\n"
+            "TIGER:BusinessModule.position = [-35, 0, 8]\n" +
+                pond + ".position.y = 0.25\n" + pond +
+                ".WorldPosition = {x: -33.5, y: 0.25, z: 6}\n"
+                "error: set " +
+                pond + ".position.w = 1: unknown field 'w' of Vec3\n" + "error: set " + pond +
+                ".position.x = \"far\": x: expected a number\n");
+}
+
 TEST(ScenarioTest, HiddenButtonsIgnoreClicks) {
   ScriptRun r =
       run_script("frames 1\nclick HUD/LevelPanel/LevelUpButton:Button\nprint GameManager.Level\n");
