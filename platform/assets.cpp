@@ -659,12 +659,15 @@ Object* create_tree(World& w, const Json& j, Object* parent, std::string_view pa
     path += '/';
     path += name;
   }
-  ctx.push(path.empty() ? "(unnamed)"sv : std::string_view(path));
   if (depth > Assets::kMaxDepth) {
+    // Named by its path alone: the places of a hundred ancestors would bury the message.
+    auto saved = ctx.save_place();
+    ctx.reset_place(path.empty() ? "(unnamed)"sv : std::string_view(path));
     ctx.fatal("scene objects nest more than " + std::to_string(Assets::kMaxDepth) + " deep");
-    ctx.pop();
+    ctx.restore_place(std::move(saved));
     return nullptr;
   }
+  ctx.push(path.empty() ? "(unnamed)"sv : std::string_view(path));
   Object* o = nullptr;
   std::string_view here;  // this object's authored path, as the context keeps it
   if (keys.tmpl) {

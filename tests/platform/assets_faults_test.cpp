@@ -112,7 +112,8 @@ TEST_F(AssetsFaultsTest, DataThatCannotBeBuiltIsNamedWithItsFile) {
     const std::string& why = host.assets->fatal_error();
     EXPECT_NE(why.find((dir / c.file).string() + ": "), std::string::npos) << why;
     EXPECT_NE(why.find(c.fault), std::string::npos) << why;
-    frames(2);  // what was built runs
+    EXPECT_LT(why.size(), 1000u) << why;  // a message to read, whatever the depth
+    frames(2);                            // what was built runs
   }
 }
 
