@@ -13,7 +13,7 @@ bash "$root/scripts/setup_web.sh"
 export NODE_PATH=/usr/share/nodejs
 
 # The cache key: the source packages' versions, the compiler's and this recipe's revision.
-recipe=1
+recipe=2
 packages=(libsdl2 libsdl2-mixer imgui sqlite3 zlib libpng1.6)
 dscs=$(apt-get source --print-uris "${packages[@]}" 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2}')
 if [ "$(echo "$dscs" | grep -c .)" -ne ${#packages[@]} ]; then
@@ -24,7 +24,9 @@ key=$({ echo "$dscs"; emcc --version | head -1; echo "recipe $recipe"; } | sha25
 cache=${MENAGERIE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/menagerie-web}/$key
 prefix=$cache/prefix
 
-# Each library is built once; a build stopped half-way goes on from the last one finished.
+# Each library is built once; a build stopped half-way goes on from the last one finished. The
+# libraries are compiled file by file, $jobs at a time, with the configurations their sources carry
+# for this compiler: their configure checks alone took minutes.
 build_deps() {
   local work=$cache/work
   mkdir -p "$work/src" "$prefix/lib" "$prefix/include"
@@ -37,67 +39,107 @@ build_deps() {
     done
     touch "$work/.sources"
   fi
-  [ -f "$work/.sdl" ] || build_sdl
-  [ -f "$work/.mixer" ] || build_mixer
-  build_small
+  # SQLite is one large file: it compiles beside the others.
+  local lib sqlite_pid=""
+  if [ ! -f "$work/.sqlite" ]; then
+    build_step sqlite &
+    sqlite_pid=$!
+  fi
+  for lib in sdl mixer zlib png imgui; do
+    [ -f "$work/.$lib" ] || build_step "$lib"
+  done
+  [ -z "$sqlite_pid" ] || wait "$sqlite_pid"
   rm -rf "$work"
   touch "$prefix/.complete"
 }
 
+# Builds one library (build_$1) and marks it done.
+build_step() {
+  local started=$SECONDS
+  "build_$1"
+  echo "build_web:   $1 took $((SECONDS - started)) s"
+  touch "$cache/work/.$1"
+}
+
+# Compiles each source named on the input into $1 (a folder of objects) with the compiler and
+# flags that follow, $jobs at a time, then archives the objects as the library $2; any failure
+# fails the build. Sources of the same name in different folders keep apart.
+compile_lib() {
+  local objs=$1 lib=$2
+  shift 2
+  mkdir -p "$objs"
+  # shellcheck disable=SC2016  # expanded by the shell xargs starts
+  tr '\n' '\0' | xargs -0 -P "$jobs" -I{} sh -c \
+    'o="$1/$(echo "$2" | tr / _).o"; shift; src=$1; shift; "$@" -c "$src" -o "$o"' \
+    sh "$objs" {} "$@"
+  rm -f "$prefix/lib/$lib"
+  emar rcs "$prefix/lib/$lib" "$objs"/*.o
+}
+
+lib_flags=(-Os -DNDEBUG)
+
 build_sdl() {
-  local work=$cache/work cm=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
-  echo "build_web: SDL2 (the configure checks take a few minutes)"
-  emcmake cmake -S "$work/libsdl2" -B "$work/sdl-build" "${cm[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-    -DSDL_TEST=OFF >"$work/sdl.log" 2>&1
-  cmake --build "$work/sdl-build" -j"$jobs" >>"$work/sdl.log" 2>&1
-  cmake --install "$work/sdl-build" >>"$work/sdl.log" 2>&1
-  touch "$work/.sdl"
+  local s=$cache/work/libsdl2
+  echo "build_web: SDL2 (video, events, audio and timers for the browser)"
+  # The glob of SDL's own build for every platform, and the browser's drivers; the sources' own
+  # configuration for this compiler (include/SDL_config_emscripten.h) chooses what they hold.
+  (cd "$s" && ls src/*.c src/{atomic,audio,cpuinfo,dynapi,events,file,joystick,haptic,hidapi,libm}/*.c \
+      src/{locale,misc,power,render,sensor,stdlib,thread,timer,video}/*.c src/render/*/*.c \
+      src/video/yuv2rgb/*.c src/{audio,video,misc,joystick,power,locale,filesystem}/emscripten/*.c \
+      src/audio/{dummy,disk}/*.c src/video/dummy/*.c src/haptic/dummy/*.c src/sensor/dummy/*.c \
+      src/loadso/dlopen/*.c src/thread/generic/*.c src/timer/unix/*.c) |
+    (cd "$s" && compile_lib "$cache/work/obj/sdl" libSDL2.a emcc "${lib_flags[@]}" -Iinclude)
+  mkdir -p "$prefix/include/SDL2"
+  cp "$s"/include/*.h "$prefix/include/SDL2/"
 }
 
 build_mixer() {
-  local work=$cache/work cm=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
-  echo "build_web: SDL2_mixer (WAV and OGG)"
-  emcmake cmake -S "$work/libsdl2-mixer" -B "$work/mixer-build" "${cm[@]}" \
-    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF \
-    -DSDL2MIXER_WAVE=ON >"$work/mixer.log" 2>&1
-  cmake --build "$work/mixer-build" -j"$jobs" >>"$work/mixer.log" 2>&1
-  cmake --install "$work/mixer-build" >>"$work/mixer.log" 2>&1
-  touch "$work/.mixer"
+  local s=$cache/work/libsdl2-mixer
+  echo "build_web: SDL2_mixer (WAV)"
+  (cd "$s" && ls src/*.c src/codecs/{music_wav,mp3utils,load_aiff,load_voc}.c) |
+    (cd "$s" && compile_lib "$cache/work/obj/mixer" libSDL2_mixer.a emcc "${lib_flags[@]}" \
+       -DMUSIC_WAV -Iinclude -Isrc -Isrc/codecs -I"$prefix/include/SDL2")
+  cp "$s/include/SDL_mixer.h" "$prefix/include/SDL2/"
 }
 
-build_small() {
-  echo "build_web: zlib, libpng, SQLite, Dear ImGui"
-  local work=$cache/work o=$cache/work/obj
-  mkdir -p "$o/z" "$o/png" "$o/imgui"
-  # Runs "$1" once per line of input, $jobs at a time; any failure fails the build.
-  each() { xargs -P "$jobs" -I{} sh -c "$1"; }
-  ls "$work"/zlib/*.c | each 'emcc -O2 -DZ_HAVE_UNISTD_H -c {} -o '"$o"'/z/$(basename {} .c).o'
-  emar rcs "$prefix/lib/libz.a" "$o"/z/*.o
-  cp "$work"/zlib/zlib.h "$work"/zlib/zconf.h "$prefix/include/"
+build_zlib() {
+  local s=$cache/work/zlib
+  echo "build_web: zlib"
+  ls "$s"/*.c | compile_lib "$cache/work/obj/z" libz.a emcc "${lib_flags[@]}" -DZ_HAVE_UNISTD_H
+  cp "$s"/zlib.h "$s"/zconf.h "$prefix/include/"
+}
 
-  cp "$work/libpng1.6/scripts/pnglibconf.h.prebuilt" "$work/libpng1.6/pnglibconf.h"
-  printf '%s\n' png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
+build_png() {
+  local s=$cache/work/libpng1.6
+  echo "build_web: libpng"
+  cp "$s/scripts/pnglibconf.h.prebuilt" "$s/pnglibconf.h"
+  printf "$s/%s.c\n" png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
     pngtrans pngwio pngwrite pngwtran pngwutil |
-    each 'emcc -O2 -I'"$prefix"'/include -c '"$work"'/libpng1.6/{}.c -o '"$o"'/png/{}.o'
-  emar rcs "$prefix/lib/libpng16.a" "$o"/png/*.o
-  cp "$work"/libpng1.6/png.h "$work"/libpng1.6/pngconf.h "$work"/libpng1.6/pnglibconf.h "$prefix/include/"
+    compile_lib "$cache/work/obj/png" libpng16.a emcc "${lib_flags[@]}" -I"$prefix/include"
+  cp "$s"/png.h "$s"/pngconf.h "$s"/pnglibconf.h "$prefix/include/"
+}
 
-  mkdir -p "$work/sqlite-build"
-  (cd "$work/sqlite-build" && ../sqlite3/configure >/dev/null 2>&1 && make sqlite3.c >/dev/null 2>&1)
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
-    -c "$work/sqlite-build/sqlite3.c" -o "$o/sqlite3.o"
-  emar rcs "$prefix/lib/libsqlite3.a" "$o/sqlite3.o"
-  cp "$work/sqlite-build/sqlite3.h" "$prefix/include/"
+build_sqlite() {
+  echo "build_web: SQLite"
+  mkdir -p "$cache/work/sqlite-build"
+  (cd "$cache/work/sqlite-build" && ../sqlite3/configure >configure.log 2>&1 &&
+     make -j"$jobs" sqlite3.c >make.log 2>&1)
+  echo "$cache/work/sqlite-build/sqlite3.c" |
+    compile_lib "$cache/work/obj/sqlite" libsqlite3.a emcc "${lib_flags[@]}" \
+      -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0
+  cp "$cache/work/sqlite-build/sqlite3.h" "$prefix/include/"
+}
 
+build_imgui() {
+  local s=$cache/work/imgui
+  echo "build_web: Dear ImGui"
   mkdir -p "$prefix/include/imgui/backends"
-  cp "$work"/imgui/*.h "$prefix/include/imgui/"
-  cp "$work"/imgui/backends/imgui_impl_opengl3*.h "$prefix/include/imgui/backends/"
-  printf '%s\n' imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_opengl3 |
-    each 'em++ -O2 -DIMGUI_IMPL_OPENGL_ES3 -I'"$work"'/imgui -c '"$work"'/imgui/{}.cpp -o '"$o"'/imgui/$(basename {}).o'
-  emar rcs "$prefix/lib/libimgui.a" "$o"/imgui/*.o
-
+  cp "$s"/*.h "$prefix/include/imgui/"
+  cp "$s"/backends/imgui_impl_opengl3*.h "$prefix/include/imgui/backends/"
+  # Release: its asserts are off, as they are for the game's own code.
+  printf "$s/%s.cpp\n" imgui imgui_draw imgui_tables imgui_widgets backends/imgui_impl_opengl3 |
+    compile_lib "$cache/work/obj/imgui" libimgui.a em++ "${lib_flags[@]}" -DIMGUI_IMPL_OPENGL_ES3 \
+      -I"$s"
   # nlohmann-json without the rest of the system's headers.
   mkdir -p "$prefix/include/json"
   ln -sfn /usr/include/nlohmann "$prefix/include/json/nlohmann"
@@ -121,33 +163,34 @@ if [ "$mode" = "--tests" ]; then
 fi
 
 # The page's data: the game's own, except that music tracks (sounds over 200 kB) are silent
-# stand-ins of the same length and the same header; the page fetches the real ones after the zoo
-# is on screen, so the first download stays small.
+# stand-ins of the same length and the same header. Once the zoo is on screen the page renders the
+# real ones with the game's sound tool in a worker (music/), so the tracks cost no download.
 echo "build_web: the game"
 rm -rf "$out/data" "$out/music"
-mkdir -p "$out/music"
+mkdir -p "$out"
 cp -r "$root/data" "$out/data"
 names=()
 for f in "$out"/data/sounds/*.wav; do
   [ -e "$f" ] || continue
   size=$(stat -c %s "$f")
   [ "$size" -gt 200000 ] || continue
-  name=$(basename "$f")
-  mv "$f" "$out/music/$name"
-  head -c 44 "$out/music/$name" >"$f"
+  head -c 44 "$f" >"$f.head"
+  mv "$f.head" "$f"
   truncate -s "$size" "$f"
-  names+=("\"$name\"")
+  names+=("\"$(basename "$f")\"")
 done
-(IFS=,; echo "[${names[*]}]") >"$out/music/list.json"
 emcmake cmake -S "$root/web" -B "$out/cmake" "${cmake_args[@]}" >/dev/null
-cmake --build "$out/cmake" -j"$jobs" --target menagerie
+cmake --build "$out/cmake" -j"$jobs" --target menagerie make_sounds
 rm -rf "$out/web"
-mkdir -p "$out/web"
+mkdir -p "$out/web/music"
 cp "$out"/cmake/menagerie.{js,wasm,data} "$out/web/"
 cp "$root"/web/{index.html,shell.js,service-worker.js,manifest.webmanifest,icon-192.png,icon-512.png} \
   "$out/web/"
-cp -r "$out/music" "$out/web/music"
+cp "$out"/cmake/make_sounds.{js,wasm} "$out/web/music/"
+cp "$root/web/music_worker.js" "$out/web/music/worker.js"
+(IFS=,; echo "[${names[*]}]") >"$out/web/music/list.json"
 # The service worker's cache is named after what it caches, so a new build replaces the old one.
-version=$(cat "$out"/web/menagerie.{js,wasm,data} "$out"/web/*.js "$out/web/index.html" | sha256sum | cut -c1-12)
+version=$(cat "$out"/web/menagerie.{js,wasm,data} "$out"/web/*.js "$out"/web/music/* "$out/web/index.html" |
+  sha256sum | cut -c1-12)
 sed -i "s/@BUILD@/$version/" "$out/web/service-worker.js"
 echo "build_web: the page is in $out/web (serve it with: python3 -m http.server -d $out/web 8080)"

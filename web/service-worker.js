@@ -1,7 +1,8 @@
 // Keeps the page and the game in a cache, so the installed game starts offline.
 const CACHE = "menagerie-@BUILD@";
 const SHELL = ["./", "index.html", "shell.js", "menagerie.js", "menagerie.wasm", "menagerie.data",
-               "manifest.webmanifest", "icon-192.png", "icon-512.png", "music/list.json"];
+               "manifest.webmanifest", "icon-192.png", "icon-512.png", "music/list.json",
+               "music/worker.js", "music/make_sounds.js", "music/make_sounds.wasm"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
@@ -14,7 +15,7 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// From the cache first; what is fetched later (the music) joins it.
+// From the cache first; anything else of the page's that is fetched later joins it.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(caches.open(CACHE).then((cache) =>

@@ -1,5 +1,5 @@
 // Starts the game on the page: the canvas, the save folder in the browser's storage, the music
-// fetched after the first frame, the offline cache, and figures for the page's tests.
+// rendered after the first frame, the offline cache, and figures for the page's tests.
 (function () {
   "use strict";
   var SAVE_DIR = "/home/web_user/.local/share/menagerie";
@@ -47,21 +47,42 @@
     try { FS.syncfs(true, finish); } catch (e) { finish(e); }
   }
 
-  // Music tracks come as silent stand-ins of the same length inside the game's data; the real
-  // ones follow once the zoo is on screen and replace them.
-  function fetchMusic() {
-    fetch("music/list.json").then(function (r) { return r.ok ? r.json() : []; }).then(function (names) {
-      names.forEach(function (name) {
-        fetch("music/" + encodeURIComponent(name)).then(function (r) {
-          if (!r.ok) throw new Error(r.status);
-          return r.arrayBuffer();
-        }).then(function (bytes) {
-          var path = "/data/sounds/" + name;
-          FS.writeFile(path, new Uint8Array(bytes));
-          (Module.menagerieReplaced = Module.menagerieReplaced || []).push(path);
-        }).catch(function (e) { console.log("menagerie: the track " + name + " stays silent (" + e + ")"); });
-      });
-    }).catch(function () { /* no music list: the stand-ins stay */ });
+  // Music tracks come as silent stand-ins of the same length inside the game's data; once the zoo
+  // is on screen a worker renders the real ones with the game's sound tool, and they replace them
+  // (Module.menagerieMusic: when they did, or why not).
+  function renderMusic() {
+    function giveUp(why) {
+      Module.menagerieMusic = {error: why};
+      console.log("menagerie: the music stays silent (" + why + ")");
+    }
+    if (!window.Worker) return giveUp("this browser runs no workers");
+    fetch("music/list.json").then(function (r) {
+      if (!r.ok) throw new Error("no list of tracks: " + r.status);
+      return r.json();
+    }).then(function (names) {
+      if (!names.length) return;
+      var worker = new Worker("music/worker.js");
+      worker.onerror = function (e) { worker.terminate(); giveUp(e.message || "the worker failed"); };
+      worker.onmessage = function (e) {
+        worker.terminate();
+        if (e.data.error) return giveUp(e.data.error);
+        var replaced = Module.menagerieReplaced = Module.menagerieReplaced || [];
+        e.data.tracks.forEach(function (t) {
+          var path = "/data/sounds/" + t.name;
+          FS.writeFile(path, t.bytes);
+          replaced.push(path);
+        });
+        Module.menagerieMusic = {done: performance.now(), tracks: e.data.tracks.length};
+      };
+      worker.postMessage(names);
+    }).catch(function (e) { giveUp(String(e && e.message || e)); });
+  }
+
+  // "?measure=N" runs N frames at once and prints the game's own timings of them (update, widgets
+  // and draw lists), for the page's tests; the game stops after them.
+  function measureArgs() {
+    var m = /[?&]measure=(\d{1,5})(&|$)/.exec(location.search);
+    return m ? ["--frames", m[1], "--stats"] : [];
   }
 
   // Frame times of the page's loop, for the figures (Module.menagerieFrameTimes).
@@ -71,7 +92,8 @@
   window.Module = {
     canvas: canvas,
     arguments: ["--data", "/data", "--size",
-                Math.max(64, window.innerWidth | 0) + "x" + Math.max(64, window.innerHeight | 0)],
+                Math.max(64, window.innerWidth | 0) + "x" + Math.max(64, window.innerHeight | 0)]
+        .concat(measureArgs()),
     preRun: [mountSaves],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.log(text); },
@@ -83,7 +105,7 @@
       if (!Module.menagerieFirstFrame) {
         Module.menagerieFirstFrame = now;
         say("");
-        setTimeout(fetchMusic, 0);
+        setTimeout(renderMusic, 0);
       }
     },
     menagerieFrameTimes: times,

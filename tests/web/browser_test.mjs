@@ -1,5 +1,6 @@
 // The web version in a phone-emulated headless browser: buy, collect, reload, saves kept; the
-// zoo on screen; a broken save set aside; no storage said on screen; figures printed.
+// music rendered in the page; a reload offline; the zoo on screen; a broken save set aside; no
+// storage said on screen; figures printed.
 //   node tests/web/browser_test.mjs PAGE_DIR [SCREENSHOT.png]
 // Needs puppeteer-core where scripts/setup_web.sh puts it ($MENAGERIE_WEB_NODE) and Chromium at
 // $CHROMIUM (default /usr/bin/chromium).
@@ -8,6 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import crypto from "node:crypto";
 import {createRequire} from "node:module";
 
 const nodeDir = process.env.MENAGERIE_WEB_NODE ||
@@ -17,6 +19,7 @@ const puppeteer = createRequire(path.join(nodeDir, "node_modules/"))("puppeteer-
 const pageDir = path.resolve(process.argv[2] || "build-web/web");
 const shotPath = process.argv[3] || "";
 const SAVE_DIR = "/home/web_user/.local/share/menagerie";
+const SOUNDS = new URL("../../data/sounds/", import.meta.url);
 const TIGER = "TIGER:BusinessModule";
 const failures = [];
 let current = null;  // the page in play, for a picture when something fails
@@ -26,11 +29,17 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-// A static server for the page, with the types a browser insists on.
+// A static server for the page, with the types a browser insists on. While `offline` it answers
+// nothing, as a network that is gone: the browser's own offline mode does not cover every fetch.
+let offline = false;
 const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                ".json": "application/json", ".webmanifest": "application/manifest+json",
                ".png": "image/png", ".wav": "audio/wav", ".data": "application/octet-stream"};
 const server = http.createServer((req, res) => {
+  if (offline) {
+    req.socket.destroy();
+    return;
+  }
   const rel = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
   const file = path.join(pageDir, rel);
   if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -173,6 +182,16 @@ async function waitFor(page, expr, test, ms = 20000) {
   return v;
 }
 
+// What came of the page's music: {done, tracks} or {error}.
+async function waitForMusic(page) {
+  try {
+    await page.waitForFunction(() => Module.menagerieMusic, {timeout: 30000});
+  } catch (e) {
+    return {error: "not rendered within 30 s"};
+  }
+  return page.evaluate(() => Module.menagerieMusic);
+}
+
 const cash = async (page) => Number(await query(page, "GameManager.Currency[0].Amount"));
 
 // Distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), quantised to 4 bits a channel.
@@ -249,9 +268,53 @@ try {
   await page.reload({waitUntil: "load"});
   await firstFrame(page);
   const owned = await waitFor(page, `${TIGER}.OwnedTotal`, (v) => v === "1");
+  // What a reload shows a second on, to hold the offline start against.
+  await new Promise((ok) => setTimeout(ok, 1000));
+  const reloadColours = colourCount(await page.screenshot({type: "png"}));
   check(owned === "1", "after a reload the tiger is still owned");
   const after = await cash(page);
   check(after >= collected, `after a reload the cash is kept (${collected} -> ${after})`);
+
+  // The music, rendered in a worker by the game's sound tool, is the game's own tracks, and the
+  // game took them in place of the silent stand-ins.
+  const tracks = JSON.parse(fs.readFileSync(path.join(pageDir, "music/list.json"), "utf8"));
+  check(tracks.length > 0, `the page names its music tracks (${tracks.join(", ")})`);
+  const music = await waitForMusic(page);
+  check(music.tracks === tracks.length, `the music is rendered (${JSON.stringify(music)})`);
+  const rendered = await page.evaluate(async (names) => {
+    const out = [];
+    for (const n of names) {
+      const digest = await crypto.subtle.digest("SHA-256", FS.readFile("/data/sounds/" + n));
+      out.push([...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, "0")).join(""));
+    }
+    return out;
+  }, tracks);
+  const shipped = tracks.map((n) => crypto.createHash("sha256").update(fs.readFileSync(new URL(n, SOUNDS))).digest("hex"));
+  check(rendered.every((h, i) => h === shipped[i]), "the rendered tracks are the game's own, byte for byte");
+  check(await page.evaluate(() => (Module.menagerieReplaced || []).length === 0), "the game took the rendered tracks");
+
+  // Offline: the service worker holds the page, so a reload without a network starts the game
+  // from its cache and goes on from the save.
+  check(await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active)),
+        "the service worker is active");
+  offline = true;
+  await page.setOfflineMode(true);
+  page.logs.length = 0;
+  await page.reload({waitUntil: "load"});
+  await firstFrame(page);
+  check(await waitFor(page, `${TIGER}.OwnedTotal`, (v) => v === "1") === "1", "offline, a reload still has the tiger");
+  const offlineCash = await cash(page);
+  check(offlineCash >= after, `offline, the cash is kept (${after} -> ${offlineCash})`);
+  await new Promise((ok) => setTimeout(ok, 1000));
+  const offlineShot = await page.screenshot({type: "png"});
+  if (shotPath) fs.writeFileSync(shotPath.replace(/\.png$/, "") + "-offline.png", offlineShot);
+  const offlineColours = colourCount(offlineShot);
+  check(offlineColours >= 0.8 * reloadColours,
+        `offline, the zoo is drawn as online (${offlineColours} colours, ${reloadColours} online)`);
+  const offlineMusic = await waitForMusic(page);
+  check(offlineMusic.tracks === tracks.length, `offline, the music is rendered (${JSON.stringify(offlineMusic)})`);
+  await page.setOfflineMode(false);
+  offline = false;
 
   // A save that is not a store is set aside and the game starts afresh.
   await page.evaluate((dir) => new Promise((ok) => {
@@ -281,12 +344,32 @@ try {
   check(!off.logs.some((l) => l.startsWith("page error")), "no page errors");
   await bare.close();
 
-  const sizes = ["menagerie.wasm", "menagerie.data", "menagerie.js"].map(
-      (f) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length);
+  // Figures: the game's own timings of a run of frames on the emulated phone (update, widgets and
+  // the 3D scene's draw lists, without the drawing itself).
+  const timing = await browser.createBrowserContext();
+  const timed = await phonePage(timing);
+  await timed.goto(url + "?measure=240", {waitUntil: "load"});
+  const listsLine = /update\+widgets\+scene lists median ([\d.]+) ms/;
+  for (const end = Date.now() + 120000; Date.now() < end && !timed.logs.some((l) => listsLine.test(l));)
+    await new Promise((ok) => setTimeout(ok, 200));
+  const stats = timed.logs.filter((l) => /median/.test(l));
+  const lists = Number((timed.logs.find((l) => listsLine.test(l)) || "").match(listsLine)?.[1]);
+  check(Number.isFinite(lists), `the game times its frames in the page (${stats.join(" | ") || timed.logs.join(" | ")})`);
+  await timing.close();
+
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), {level: 9}).length;
+  const mb = (n) => (n / 1e6).toFixed(2);
+  const [wasm, data, js] = ["menagerie.wasm", "menagerie.data", "menagerie.js"].map(gz);
+  const musicTool = ["music/make_sounds.wasm", "music/make_sounds.js", "music/worker.js"].map(gz)
+      .reduce((a, b) => a + b, 0);
+  const shell = ["index.html", "shell.js", "service-worker.js", "manifest.webmanifest"].map(gz)
+      .reduce((a, b) => a + b, 0);
   console.log(`figures: first frame ${firstFrameMs.toFixed(0)} ms after navigation; ` +
-              `frame median ${median(frames).toFixed(2)} ms over ${frames.length} frames; ` +
-              `gzipped wasm ${(sizes[0] / 1e6).toFixed(2)} MB + data ${(sizes[1] / 1e6).toFixed(2)} MB` +
-              ` + js ${(sizes[2] / 1e6).toFixed(2)} MB`);
+              `music rendered ${(music.done - firstFrameMs).toFixed(0)} ms after it; ` +
+              `page loop frame median ${median(frames).toFixed(2)} ms over ${frames.length} frames; ` +
+              `update+widgets+draw lists median ${lists.toFixed(3)} ms; ` +
+              `gzipped wasm ${mb(wasm)} MB + data ${mb(data)} MB + js ${mb(js)} MB + music tool ` +
+              `${mb(musicTool)} MB + page ${mb(shell)} MB = ${mb(wasm + data + js + musicTool + shell)} MB`);
 } catch (e) {
   check(false, "the run: " + (e && e.stack || e));
   if (current && shotPath) await current.screenshot({path: shotPath.replace(/\.png$/, "") + "-failed.png"}).catch(() => {});
