@@ -3,10 +3,15 @@
 # clone (once per set of versions), then the game into build-web/ and the page into build-web/web/.
 #   bash scripts/build_web.sh            the game and the page
 #   bash scripts/build_web.sh --tests    the unit tests as wasm for Node (build-web/cmake/menagerie_tests.js)
+#   bash scripts/build_web.sh --all      both, in one build that keeps every core busy
 #   bash scripts/build_web.sh --deps     only the cached libraries
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-game}
+case $mode in
+  game | --tests | --all | --deps) ;;
+  *) echo "build_web: unknown option '$mode' (none, --tests, --all or --deps)" >&2; exit 2 ;;
+esac
 jobs=${MENAGERIE_WEB_JOBS:-$(nproc)}
 
 bash "$root/scripts/setup_web.sh"
@@ -179,8 +184,10 @@ for f in "$out"/data/sounds/*.wav; do
   truncate -s "$size" "$f"
   names+=("\"$(basename "$f")\"")
 done
+targets=(menagerie make_sounds)
+[ "$mode" = "--all" ] && targets+=(menagerie_tests)
 emcmake cmake -S "$root/web" -B "$out/cmake" "${cmake_args[@]}" >/dev/null
-cmake --build "$out/cmake" -j"$jobs" --target menagerie make_sounds
+cmake --build "$out/cmake" -j"$jobs" --target "${targets[@]}"
 rm -rf "$out/web"
 mkdir -p "$out/web/music"
 cp "$out"/cmake/menagerie.{js,wasm,data} "$out/web/"

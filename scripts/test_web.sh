@@ -11,8 +11,7 @@ if [ $rc -eq 3 ]; then
   exit 0
 fi
 [ $rc -eq 0 ] || exit $rc
-bash scripts/build_web.sh
-bash scripts/build_web.sh --tests
+bash scripts/build_web.sh --all
 # All unit tests but those that open a window, start the native program, send it signals, fake
 # failing devices or fuzz (see web/CMakeLists.txt).
 node --no-experimental-fetch build-web/cmake/menagerie_tests.js
