@@ -159,7 +159,8 @@ fi
 [ "$mode" = "--deps" ] && exit 0
 
 out=$root/build-web
-cmake_args=(-DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WEB_PREFIX="$prefix" -DMENAGERIE_WEB_DATA="$out/data")
+cmake_args=(-DCMAKE_BUILD_TYPE=Release -DMENAGERIE_WEB_PREFIX="$prefix" -DMENAGERIE_WEB_DATA="$out/data"
+            -DMENAGERIE_WEB_FONTS="$out/fonts")
 if [ "$mode" = "--tests" ]; then
   echo "build_web: the unit tests for Node"
   emcmake cmake -S "$root/web" -B "$out/cmake" "${cmake_args[@]}" >/dev/null
@@ -174,6 +175,15 @@ echo "build_web: the game"
 rm -rf "$out/data" "$out/music"
 mkdir -p "$out"
 cp -r "$root/data" "$out/data"
+# The fonts hold only the characters the game draws (platform/sdl/widget_painter.cpp, kRanges);
+# the game reads no hinting or layout tables.
+rm -rf "$out/fonts"
+mkdir -p "$out/fonts"
+for f in DejaVuSans DejaVuSans-Bold; do
+  pyftsubset "/usr/share/fonts/truetype/dejavu/$f.ttf" --output-file="$out/fonts/$f.ttf" \
+    --unicodes=U+0020-017F,U+2000-206F,U+20A0-20CF,U+2190-2199,U+2605-2606,U+2713-2714,U+2764 \
+    --no-hinting --layout-features= --name-IDs='*' --drop-tables+=FFTM
+done
 names=()
 for f in "$out"/data/sounds/*.wav; do
   [ -e "$f" ] || continue

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the web build and its browser test need: Debian's emscripten, node-acorn and
-# chromium, a deb-src entry for the libraries' source packages, and puppeteer-core from npm into
-# a cache outside the clone. Safe to run again. Exits with 3 when the tools cannot be installed.
+# Installs what the web build and its browser test need: Debian's emscripten, node-acorn, chromium
+# and fonttools (the page carries its fonts cut to the characters the game draws), a deb-src entry
+# for the libraries' source packages, and puppeteer-core from npm into a cache outside the clone. Safe to run again. Exits with 3 when the tools cannot be installed.
 set -euo pipefail
-packages=(emscripten node-acorn chromium xz-utils)
+packages=(emscripten node-acorn chromium xz-utils fonttools)
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
