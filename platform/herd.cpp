@@ -44,18 +44,117 @@ bool Herd::MemberWalking(int i) const {
          members_[static_cast<size_t>(i)].walking;
 }
 
-void Herd::place(Member& m, bool first) {
+void Herd::gather_footprints() {
+  footprints_.clear();
+  const Vec3 origin = object().world_position();
+  for (const KeepOut& k : keepOut) {
+    const Object* o = k.object.get();
+    if (!o || !o->activeInHierarchy() || (k.water && swims)) continue;
+    const Vec3 at = o->world_position() - origin;
+    const float hx = std::clamp(finite_or(k.size.x, 0), 0.f, 200.f) / 2;
+    const float hz = std::clamp(finite_or(k.size.y, 0), 0.f, 200.f) / 2;
+    if (hx > 0 && hz > 0) footprints_.push_back({at.x, at.z, hx, hz, k.round});
+  }
+}
+
+namespace {
+
+// Whether the ground point (x, z) lies within `berth` of the footprint.
+template <class F>
+bool covers(const F& f, float x, float z, float berth) {
+  const float dx = x - f.x, dz = z - f.z, hx = f.halfX + berth, hz = f.halfZ + berth;
+  if (f.round) return (dx * dx) / (hx * hx) + (dz * dz) / (hz * hz) <= 1;
+  return std::fabs(dx) <= hx && std::fabs(dz) <= hz;
+}
+
+// Whether the straight way from a to b passes within `berth` of the footprint.
+template <class F>
+bool crosses(const F& f, Vec3 a, Vec3 b, float berth) {
+  const float hx = f.halfX + berth, hz = f.halfZ + berth;
+  const float ax = a.x - f.x, az = a.z - f.z, vx = b.x - a.x, vz = b.z - a.z;
+  if (f.round) {  // in the space where the ellipse is the unit circle
+    const float px = ax / hx, pz = az / hz, qx = vx / hx, qz = vz / hz;
+    const float len = qx * qx + qz * qz;
+    const float t = len > 0 ? std::clamp(-(px * qx + pz * qz) / len, 0.f, 1.f) : 0;
+    const float cx = px + qx * t, cz = pz + qz * t;
+    return cx * cx + cz * cz <= 1;
+  }
+  float lo = 0, hi = 1;  // the part of the way inside both slabs
+  const float start[2] = {ax, az}, step[2] = {vx, vz}, half[2] = {hx, hz};
+  for (int i = 0; i < 2; ++i) {
+    if (std::fabs(step[i]) < 1e-6f) {
+      if (std::fabs(start[i]) > half[i]) return false;
+      continue;
+    }
+    float t0 = (-half[i] - start[i]) / step[i], t1 = (half[i] - start[i]) / step[i];
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Herd::clear_way(Vec3 from, Vec3 to, float berth) const {
+  for (const Footprint& f : footprints_) {
+    if (covers(f, to.x, to.z, berth)) return false;
+    if (!covers(f, from.x, from.z, berth)) {
+      if (crosses(f, from, to, berth)) return false;
+    } else if (!covers(f, from.x, from.z, 0) && crosses(f, from, to, 0)) {
+      return false;  // too close to it already: it may walk along it, not through
+    }
+    // One it stands in (built around it) it leaves by the straight way.
+  }
+  return true;
+}
+
+bool Herd::place(Member& m, bool first) {
   const float ax = std::clamp(finite_or(area.x, 0), 0.f, 100.f);
   const float az = std::clamp(finite_or(area.y, 0), 0.f, 100.f);
-  m.target = {random_.Range(-ax, ax), 0, random_.Range(-az, az)};
-  if (first) {
-    m.at = m.target;
-    m.yaw = random_.Range(-180.f, 180.f);
-    m.wait = random_.Range(0.f, std::max(finite_or(rest, 0), 0.f));
-    m.walking = false;
-    // Every third one is a young one.
-    m.size = members_.size() % 3 == 2 ? 0.72f : random_.Range(0.92f, 1.06f);
+  const float k = std::clamp(finite_or(scale, 1), 0.05f, 20.f) * m.size;
+  const float berth = std::clamp(finite_or(girth, 0), 0.f, 10.f) * k;
+  const float ahead = std::clamp(finite_or(reach, 0), 0.f, 10.f) * k;
+  // Its centre keeps a berth from the edges, and its nose stays inside them.
+  const float cx = std::max(ax - berth, 0.f), cz = std::max(az - berth, 0.f);
+  // Nor does it end where another one rests or is going: they rest more than a body's width apart.
+  const float apart = std::max(ahead * 0.6f, berth * 2);
+  auto spaced = [&](Vec3 p) {
+    for (const Member& o : members_) {
+      if (&o == &m) continue;
+      const float dx = o.target.x - p.x, dz = o.target.z - p.z;
+      if (dx * dx + dz * dz < apart * apart) return false;
+    }
+    return true;
+  };
+  constexpr int kTries = 8;
+  bool found = false;
+  Vec3 t;
+  for (int i = 0; i < kTries && !found; ++i) {
+    t = {random_.Range(-cx, cx), 0, random_.Range(-cz, cz)};
+    if (!spaced(t)) continue;
+    if (first) {
+      found = clear_way(t, t, berth);
+      continue;
+    }
+    Vec3 d = t - m.at;
+    d.y = 0;
+    const float len = d.length();
+    if (len < 1e-3f) continue;
+    const Vec3 nose = t + d * (ahead / len);
+    found = std::fabs(nose.x) <= ax && std::fabs(nose.z) <= az && clear_way(m.at, nose, berth) &&
+            clear_way(t, t, berth);
   }
+  if (!first) {
+    if (found) m.target = t;
+    return found;
+  }
+  m.target = m.at = t;  // where nothing is clear it stands anyway, and walks out later
+  m.yaw = random_.Range(-180.f, 180.f);
+  m.wait = random_.Range(0.f, std::max(finite_or(rest, 0), 0.f));
+  m.walking = false;
+  return true;
 }
 
 void Herd::on_frame() {
@@ -63,14 +162,25 @@ void Herd::on_frame() {
     Component::rest();  // nothing shows the scene in this session
     return;
   }
-  if (!seeded_) {
+  const bool firstFrame = !seeded_;
+  if (firstFrame) {
     random_.seed(hash_text(object().path()) ^ static_cast<uint64_t>(static_cast<uint32_t>(seed)));
     seeded_ = true;
   }
+  // Scenery shown or hidden since the last frame: walks it now blocks stop, to be chosen anew.
+  uint64_t shown = 0;
+  for (size_t i = 0; i < keepOut.size() && i < 64; ++i)
+    if (const Object* o = keepOut[i].object.get(); o && o->activeInHierarchy())
+      shown |= uint64_t{1} << i;
+  const bool sceneryChanged = shown != shownKeepOuts_;
+  shownKeepOuts_ = shown;
+  if (sceneryChanged || firstFrame) gather_footprints();
+
   const size_t want = static_cast<size_t>(Population());
   while (members_.size() < want) {
-    members_.emplace_back();
-    place(members_.back(), true);
+    Member& m = members_.emplace_back();
+    m.size = members_.size() % 3 == 0 ? 0.72f : random_.Range(0.92f, 1.06f);  // every third young
+    place(m, true);
   }
   if (members_.size() > want) members_.resize(want);
 
@@ -78,12 +188,22 @@ void Herd::on_frame() {
   const float pace = std::clamp(finite_or(speed, 0), 0.f, 20.f);
   const float longest = std::clamp(finite_or(rest, 0), 0.f, 60.f);
   for (Member& m : members_) {
+    if (sceneryChanged) {
+      if (!clear_way(m.at, m.at, 0)) {
+        place(m, true);  // built over where it stood: it is found a place elsewhere
+      } else if (m.walking && !clear_way(m.at, m.target, 0)) {
+        m.walking = false;  // the way is blocked now: another is chosen
+        m.wait = 0;
+      }
+    }
     if (!m.walking) {
       m.stride *= std::max(0.f, 1 - dt * 6);  // legs come to rest
       m.wait -= dt;
       if (m.wait <= 0 && pace > 0) {
-        place(m, false);
-        m.walking = true;
+        if (place(m, false))
+          m.walking = true;
+        else
+          m.wait = random_.Range(longest * 0.25f, longest);  // boxed in: look again later
       }
       continue;
     }
@@ -118,6 +238,16 @@ const TypeInfo& Herd::Member::static_type() {
   return t;
 }
 
+const TypeInfo& Herd::KeepOut::static_type() {
+  static const TypeInfo t = TypeBuilder<KeepOut>("HerdKeepOut")
+                                .field("object", &KeepOut::object)
+                                .field("size", &KeepOut::size)
+                                .field("round", &KeepOut::round)
+                                .field("water", &KeepOut::water)
+                                .build();
+  return t;
+}
+
 const TypeInfo& Herd::static_type() {
   static const TypeInfo t = TypeBuilder<Herd>("Herd", &Component::static_type())
                                 .field("model", &Herd::model)
@@ -131,6 +261,10 @@ const TypeInfo& Herd::static_type() {
                                 .field("bob", &Herd::bob)
                                 .field("shadow", &Herd::shadow)
                                 .field("seed", &Herd::seed)
+                                .field("keepOut", &Herd::keepOut)
+                                .field("swims", &Herd::swims)
+                                .field("girth", &Herd::girth)
+                                .field("reach", &Herd::reach)
                                 .method("Population", &Herd::Population)
                                 .field("members", &Herd::members_)
                                 .method("MemberWalking", &Herd::MemberWalking)

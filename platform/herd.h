@@ -1,9 +1,12 @@
 // Herd: a few animals of one model roaming the ground around their scene object. Each walks to a
 // point of its area, rests a while and sets off again; the steps come from the frame time and a
 // seed of its own, so a scripted run sees the same walks every time. The herd grows with the
-// building stages shown: each shown stage adds its own number of animals.
+// building stages shown: each shown stage adds its own number of animals. They keep out of the
+// scenery listed in keepOut (houses, trees, water where they do not swim): a walk is only begun
+// toward a point whose straight way there stays clear of every footprint shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,22 @@ class Herd : public Component {
   bool shadow = true;
   int seed = 0;
 
+  // A piece of scenery the animals walk around; it counts while its object is shown. Footprints
+  // lie in the herd's space, taken as unturned (as the plots are).
+  struct KeepOut {
+    static const TypeInfo& static_type();
+    Ref<Object> object;  // what stands there; the footprint is centred on it
+    Vec2 size{1, 1};     // full width (x) and depth (z) of the footprint
+    bool round = false;  // an ellipse (a pond, a tree, a rock) rather than a block
+    bool water = false;  // a herd that swims may go in
+  };
+  std::vector<KeepOut> keepOut;
+  bool swims = false;
+  // Half a grown animal's width and how far its nose reaches ahead of its centre, before scale:
+  // the berth it keeps from what it avoids and from the edge of its area.
+  float girth = 0;
+  float reach = 0;
+
   struct Member {
     static const TypeInfo& static_type();
     Vec3 at;  // in the object's space
@@ -56,10 +75,21 @@ class Herd : public Component {
   void on_frame() override;
 
  private:
-  void place(Member& m, bool first);
+  struct Footprint {
+    float x, z, halfX, halfZ;
+    bool round;
+  };
+  void gather_footprints();
+  bool clear_way(Vec3 from, Vec3 to, float berth) const;
+  // Chooses the next point to walk to; false when no clear way was found this time.
+  bool place(Member& m, bool first);
   Random random_;
   bool seeded_ = false;
+  uint64_t shownKeepOuts_ = 0;  // which of the first 64 keep-outs were shown last frame
   std::vector<Member> members_;
+  // The shown keep-outs in the herd's space (scenery stays put); gathered again when one is
+  // shown or hidden.
+  std::vector<Footprint> footprints_;
 };
 
 }  // namespace engine

@@ -127,6 +127,127 @@ TEST_F(HerdTest, BadSettingsKeepTheHerdStill) {
   }
 }
 
+// A pen of 8 x 8 with a house, a tree and a pool in it, and a herd of big animals.
+struct KeepOutTest : HerdTest {
+  engine::Herd* herd = nullptr;
+  engine::Object* add_scenery(const char* name, engine::Vec3 at, engine::Vec2 size, bool round,
+                              bool water) {
+    engine::Object* o = world->create_object(name, herd->object().parent());
+    o->transform.position = at;
+    herd->keepOut.push_back({engine::Ref<engine::Object>(o), size, round, water});
+    return o;
+  }
+  void SetUp() override {
+    engine::Object* pen = world->create_object("Pen");
+    pen->transform.position = {20, 0, 4};
+    engine::Object* animals = world->create_object("Animals", pen);
+    animals->transform.position = {0.5, 0, 0};
+    herd = animals->add_component<engine::Herd>();
+    herd->count = 6;
+    herd->area = {3.7f, 3.7f};
+    herd->speed = 3;
+    herd->rest = 0.5f;
+    herd->scale = 1.5f;
+    herd->girth = 0.3f;
+    herd->reach = 0.8f;
+  }
+  // Whether the animal's centre stands inside the footprint grown by its berth.
+  static bool inside(engine::Vec3 p, engine::Vec3 at, engine::Vec2 size, bool round, float berth) {
+    const float dx = p.x - at.x, dz = p.z - at.z, hx = size.x / 2 + berth, hz = size.y / 2 + berth;
+    if (round) return dx * dx / (hx * hx) + dz * dz / (hz * hz) < 0.999f;
+    return std::fabs(dx) < hx - 1e-3f && std::fabs(dz) < hz - 1e-3f;
+  }
+};
+
+TEST_F(KeepOutTest, AnimalsWalkAroundWhatStandsInTheirPen) {
+  struct Piece {
+    engine::Vec3 at;  // in the pen
+    engine::Vec2 size;
+    bool round, water;
+  };
+  const Piece pieces[] = {
+      {{2.3f, 0, -1.1f}, {2.6f, 2.2f}, false, false},  // a house
+      {{-2.4f, 0, 2.6f}, {1.4f, 1.4f}, true, false},   // a tree
+      {{-2.6f, 0, -1}, {2.6f, 2}, true, true},         // a pool the herd does not swim in
+  };
+  for (const Piece& p : pieces) add_scenery("Piece", p.at, p.size, p.round, p.water);
+  bool walked = false;
+  for (int frame = 0; frame < 3000; ++frame) {
+    frames(1);
+    for (int i = 0; i < herd->Population(); ++i) {
+      const engine::Vec3 at = herd->MemberPosition(i) - engine::Vec3{20, 0, 4};
+      const float berth = herd->girth * herd->scale * herd->members()[i].size;
+      walked |= herd->MemberWalking(i);
+      ASSERT_LE(std::fabs(at.x - 0.5f), 3.7f - berth + 1e-3f) << "frame " << frame;
+      ASSERT_LE(std::fabs(at.z), 3.7f - berth + 1e-3f) << "frame " << frame;
+      for (const Piece& p : pieces)
+        ASSERT_FALSE(inside(at, p.at, p.size, p.round, berth))
+            << "animal " << i << " at " << at.x << ", " << at.z << " on frame " << frame;
+    }
+  }
+  EXPECT_TRUE(walked);
+}
+
+TEST_F(KeepOutTest, ASwimmingHerdGoesInTheWater) {
+  add_scenery("Pool", {0.5f, 0, 0}, {5, 5}, true, true);
+  herd->swims = true;
+  bool swam = false;
+  for (int frame = 0; frame < 1200 && !swam; ++frame) {
+    frames(1);
+    for (int i = 0; i < herd->Population(); ++i)
+      swam |=
+          inside(herd->MemberPosition(i) - engine::Vec3{20, 0, 4}, {0.5f, 0, 0}, {5, 5}, true, 0);
+  }
+  EXPECT_TRUE(swam);
+}
+
+TEST_F(KeepOutTest, AHouseBuiltWhereAnimalsStandMovesThemAsideAndKeepsThemOut) {
+  const engine::Vec3 at{0.5f, 0, 0};
+  const engine::Vec2 size{3, 3};
+  engine::Object* house = add_scenery("House", at, size, false, false);
+  house->SetActive(false);
+  bool stoodThere = false;
+  for (int frame = 0; frame < 600; ++frame) {
+    frames(1);
+    for (int i = 0; i < herd->Population(); ++i)
+      stoodThere |= inside(herd->MemberPosition(i) - engine::Vec3{20, 0, 4}, at, size, false, 0);
+  }
+  ASSERT_TRUE(stoodThere) << "the ground of the house is roamed before it is built";
+  house->SetActive(true);
+  for (int frame = 0; frame < 2400; ++frame) {
+    frames(1);
+    for (int i = 0; i < herd->Population(); ++i)
+      ASSERT_FALSE(inside(herd->MemberPosition(i) - engine::Vec3{20, 0, 4}, at, size, false, 0))
+          << "animal " << i << " in the house on frame " << frame;
+  }
+}
+
+TEST_F(KeepOutTest, BadKeepOutsNeitherCrashNorHang) {
+  struct Case {
+    const char* what;
+    engine::Vec2 size;
+    bool withObject;
+  };
+  const Case cases[] = {
+      {"a footprint over the whole pen", {50, 50}, true},
+      {"a size that is not a number", {NAN, 2}, true},
+      {"a negative size", {-3, 2}, true},
+      {"no object", {2, 2}, false},
+  };
+  for (const Case& c : cases) {
+    herd->keepOut.clear();
+    if (c.withObject)
+      add_scenery(c.what, {0.5f, 0, 0}, c.size, false, false);
+    else
+      herd->keepOut.push_back({engine::Ref<engine::Object>(), c.size, false, false});
+    frames(300);
+    for (int i = 0; i < herd->Population(); ++i) {
+      const engine::Vec3 p = herd->MemberPosition(i);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << c.what;
+    }
+  }
+}
+
 struct CrowdTest : ::testing::Test, testing_support::EngineFixture {
   // A square of paths with one spur, and two links that lead nowhere.
   engine::Crowd* make_crowd(int population) {
