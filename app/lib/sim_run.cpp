@@ -62,6 +62,7 @@ int Simulation::restart() {
   session_->host().wall.set(engine::DateTime::from_seconds(static_cast<int64_t>(wall)));
   session_->host().log.set_capacity(kLogLines);
   bot_->attach(session_->world());
+  noted_reached_ = -1;
   return 0;
 }
 
@@ -81,6 +82,7 @@ int Simulation::leave(double now, double away, Timeline& t) {
   }
   session_->host().log.set_capacity(kLogLines);
   bot_->attach(session_->world());
+  noted_reached_ = -1;
   ++t.restarts;
   return 0;
 }
@@ -114,6 +116,10 @@ void Simulation::note_achievements(double now, Timeline& t) {
       t.achievements.push_back({a->asset_name, a->Name, stat ? stat : "", a->RequiredValue, -1});
     }
   }
+  // Nothing new was reached while as many are reached as at the last look of this start.
+  const int reached = am->TriggeredCount();
+  if (reached == noted_reached_) return;
+  noted_reached_ = reached;
   // After a restart the profiles are read anew: the achievements are matched by name.
   for (const Morvik::Profile::Achievement* a : am->Achievements) {
     if (!a || !a->HasTriggered) continue;

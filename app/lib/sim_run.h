@@ -67,6 +67,7 @@ class Simulation {
   Catalogue catalogue_;
   std::unique_ptr<Bot> bot_;
   std::string error_;
+  int noted_reached_ = -1;  // achievements reached at the last look; -1 after a start
 };
 
 }  // namespace app::sim
