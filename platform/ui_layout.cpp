@@ -130,11 +130,25 @@ void UiLayout::update(World& world, const Screen& screen) {
     if (!canvas->active_and_enabled() || !is_root_canvas(*canvas, card)) continue;
     if (!card) {
       float s = scale_;
-      if (canvas->fitSize.x > 0 && canvas->fitSize.y > 0) {
+      Rect px{0, 0, W, H};
+      canvas->scrollMax = 0;
+      const Vec2 phone = canvas->phoneFitSize;
+      if (form_ != ScreenForm::Desktop && phone.x > 0 && phone.y > 0) {
+        // As wide as the screen allows; what is taller than the screen scrolls.
+        const float fit = 0.96f * W / phone.x;
+        s = std::min(std::max(base, std::min(fit, 1.f)) * ui, fit);
+        const float margin = 0.02f * H, tall = phone.y * s + 2 * margin;
+        if (tall > H) {
+          canvas->scrollMax = tall - H;
+          px.h = tall;
+        }
+      } else if (canvas->fitSize.x > 0 && canvas->fitSize.y > 0) {
         const float fit = std::min(0.96f * W / canvas->fitSize.x, 0.96f * H / canvas->fitSize.y);
         s = std::min(std::max(base, std::min(fit, 1.f)) * ui, fit);
       }
-      roots.push_back({canvas, {0, 0, W, H}, s, false, 0, form_});
+      canvas->scrollY = canvas->scrollY > 0 ? std::min(canvas->scrollY, canvas->scrollMax) : 0;
+      px.y = -canvas->scrollY;
+      roots.push_back({canvas, px, s, false, 0, form_});
       continue;
     }
     const Camera* by = canvas->worldCamera ? canvas->worldCamera.get() : cam;
@@ -292,6 +306,17 @@ void activate(Selectable& s, Ref<Dropdown>& open) {
 
 }  // namespace
 
+namespace {
+
+// The scrollable root canvas `hit` lies on, if any.
+Canvas* scrolled_canvas(Widget* hit) {
+  for (Object* o = hit ? &hit->object() : nullptr; o; o = o->parent())
+    if (auto* c = o->get_component<Canvas>(); c && c->scrollMax > 0) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 Selectable* PointerDispatch::pressed() const {
   return pressed_.get();
 }
@@ -336,6 +361,8 @@ bool PointerDispatch::update_open_list(const UiLayout& layout, Vec2 pos, bool do
 
 void PointerDispatch::reset() {
   open_.reset();
+  scroll_.reset();
+  scrolling_ = false;
   hovered_option_ = pressed_option_ = -1;
   hovered_.clear();
   pressed_.reset();
@@ -371,6 +398,34 @@ void PointerDispatch::update(const UiLayout& layout, Vec2 pos, bool down, bool p
   }
 
   Selectable* target = control_of(hit);
+  // A finger that moves up or down on a scrolled canvas scrolls it and presses nothing; a
+  // slider's drag stays the slider's.
+  if (down && !was_down_ && !cancel) {
+    press_at_ = pos;
+    scrolling_ = false;
+    scroll_.reset(scrolled_canvas(hit));
+    if (Canvas* c = scroll_.get()) scroll_from_ = c->scrollY;
+  }
+  if (Canvas* c = scroll_.get(); c && down && !cancel) {
+    const bool slider = pressed_ && dynamic_cast<Slider*>(pressed_.get());
+    if (!scrolling_ && !slider && std::abs(pos.y - press_at_.y) > kScrollSlop) {
+      scrolling_ = true;
+      if (pressed_) {
+        pressed_->pressed = false;
+        pressed_.reset();
+      }
+    }
+    if (scrolling_) {
+      c->scrollY = std::clamp(scroll_from_ + press_at_.y - pos.y, 0.f, c->scrollMax);
+      over_ui_ = true;
+      was_down_ = down;
+      return;
+    }
+  }
+  if (!down || cancel) {
+    scroll_.reset();
+    scrolling_ = false;
+  }
   if (cancel && pressed_) {
     pressed_->pressed = false;
     pressed_.reset();

@@ -105,7 +105,8 @@ class UiLayout {
 
 // Turns one pointer (the mouse, or the first finger) into widget events: hover enter and exit,
 // pressed state, clicks on release over the same control, slider drags, toggles, and drop-downs
-// that open a list of their options (modal while open: a press outside closes it).
+// that open a list of their options (modal while open: a press outside closes it), and drags
+// that scroll a canvas taller than the screen.
 class PointerDispatch {
  public:
   // Call once per frame after the layout. `pos` in pixels, origin top-left; `present` false when
@@ -134,6 +135,13 @@ class PointerDispatch {
   int pressed_option_ = -1;
   std::vector<Ref<Widget>> hovered_;
   Ref<Selectable> pressed_;
+  // A press on a scrolled canvas: where it began, the canvas and its scroll then, and whether
+  // the finger has moved far enough to scroll it.
+  static constexpr float kScrollSlop = 12;
+  Vec2 press_at_{0, 0};
+  Ref<Canvas> scroll_;
+  float scroll_from_ = 0;
+  bool scrolling_ = false;
   bool was_down_ = false;
   bool over_ui_ = false;
 };

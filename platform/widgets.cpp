@@ -139,6 +139,9 @@ const TypeInfo& Canvas::static_type() {
                                 .field("worldCamera", &Canvas::worldCamera)
                                 .field("compactSpan", &Canvas::compactSpan)
                                 .field("fitSize", &Canvas::fitSize)
+                                .field("phoneFitSize", &Canvas::phoneFitSize)
+                                .field("scrollY", &Canvas::scrollY)
+                                .field("scrollMax", &Canvas::scrollMax)
                                 .build();
   return t;
 }

@@ -61,6 +61,14 @@ class Canvas : public Widget {
   // A screen canvas whose content is this big (canvas units) is shown at least at the scale that
   // fits it into 96% of a narrow screen, up to full size: a phone shows it readably.
   Vec2 fitSize{0, 0};
+  // On a phone, a screen canvas whose content is this big (canvas units) fits its width into 96%
+  // of the screen, at most at the phone's own scale, and scrolls when it is taller than the
+  // screen: its controls keep a thumb's size where the whole would not fit.
+  Vec2 phoneFitSize{0, 0};
+  // Pixels the content is scrolled up by (a drag moves it), and the most it can be; the layout
+  // sets the range and keeps the scroll within it.
+  float scrollY = 0;
+  float scrollMax = 0;
 };
 
 class Text : public Widget {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -103,6 +105,90 @@ TEST_F(UiLayoutTest, TheInterfaceScaleAndAFittedCanvasKeepMenusReadableAndOnScre
     EXPECT_LE(window->screen_rect.h, static_cast<float>(c.h));
     EXPECT_LE(window->screen_rect.w, static_cast<float>(c.w));
   }
+}
+
+TEST_F(UiLayoutTest, OnAPhoneAPhoneFittedCanvasFillsTheWidthAndScrollsWhatIsTaller) {
+  engine::Object* menu = canvas("Menu");
+  auto* c = menu->get_component<engine::Canvas>();
+  c->fitSize = {500, 600};
+  c->phoneFitSize = {500, 900};
+  auto* window = widget<engine::Image>(menu, "Window", {0, 0, 500, 900});
+  window->anchor = window->pivot = {0.5f, 0.5f};
+  struct Case {
+    int w, h;
+    float scale, scroll_max;
+  };
+  const Case cases[] = {
+      // the desktop keeps its fit: the whole 500 x 600 on the screen
+      {1280, 720, 1, 0},
+      // upright, the width sets the size; 900 units fit the height
+      {393, 851, 0.96f * 393 / 500, 0},
+      // sideways, the phone's own scale (the width would allow more); the rest scrolls
+      {851, 393, 1, 900 + 0.04f * 393 - 393},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+    c->scrollY = 1e9f;  // kept within the range
+    layout(k.w, k.h);
+    EXPECT_NEAR(window->screen_scale, k.scale, 1e-4);
+    EXPECT_NEAR(c->scrollMax, k.scroll_max, 1e-3);
+    EXPECT_FLOAT_EQ(c->scrollY, c->scrollMax);
+    if (k.scroll_max > 0) {
+      // Scrolled to the end, the window's bottom edge sits above the screen's by the margin.
+      EXPECT_NEAR(window->screen_rect.y + window->screen_rect.h, k.h - 0.02f * k.h, 1e-3);
+      c->scrollY = 0;
+      layout(k.w, k.h);
+      EXPECT_NEAR(window->screen_rect.y, 0.02f * k.h, 1e-3);
+    }
+  }
+  c->scrollY = std::numeric_limits<float>::quiet_NaN();  // a bad value scrolls to the top
+  layout(851, 393);
+  EXPECT_EQ(c->scrollY, 0);
+}
+
+TEST_F(UiLayoutTest, AFingerDraggedUpOrDownScrollsTheCanvasAndPressesNothing) {
+  engine::Object* menu = canvas("Menu");
+  auto* c = menu->get_component<engine::Canvas>();
+  c->phoneFitSize = {400, 1200};
+  auto* window = widget<engine::Image>(menu, "Window", {0, 0, 400, 1200});
+  auto* ok = widget<engine::Button>(&window->object(), "Ok", {10, 100, 200, 60});
+  auto* volume = widget<engine::Slider>(&window->object(), "Volume", {10, 300, 200, 60});
+  int clicks = 0;
+  ok->onClick.add([&] { ++clicks; });
+  layout(851, 393);
+  ASSERT_GT(c->scrollMax, 0);
+  auto frame = [&](Vec2 p, bool down) {
+    ui.update(*world, host.screen);
+    pointer.update(ui, p, down);
+  };
+  // A tap with a little wobble still clicks.
+  frame({100, 130}, true);
+  frame({104, 136}, true);
+  frame({104, 136}, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(c->scrollY, 0);
+  // A drag from the button scrolls by the distance moved, and the release clicks nothing.
+  frame({100, 130}, true);
+  frame({100, 100}, true);
+  frame({100, 30}, true);
+  EXPECT_FALSE(ok->pressed);
+  EXPECT_TRUE(pointer.over_ui());
+  frame({100, 30}, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FLOAT_EQ(c->scrollY, 100);
+  EXPECT_FLOAT_EQ(ok->screen_rect.y, 100 - 100);  // laid out where the scroll put it
+  // Dragging past the top stops there.
+  frame({300, 20}, true);
+  frame({300, 380}, true);
+  frame({300, 380}, false);
+  EXPECT_EQ(c->scrollY, 0);
+  // A slider's drag moves the slider, whichever way the finger goes.
+  const float y = volume->screen_rect.y + 30;
+  frame({60, y}, true);
+  frame({160, y + 40}, true);
+  frame({160, y + 40}, false);
+  EXPECT_EQ(c->scrollY, 0);
+  EXPECT_GT(volume->value(), 0.5f);
 }
 
 TEST_F(UiLayoutTest, TheWindowsFormComesFromItsShorterSideInWindowUnits) {
