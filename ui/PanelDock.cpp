@@ -27,6 +27,13 @@ bool ButtonUnder(const engine::Object& o, const engine::Rect& area) {
   return false;
 }
 
+// Every widget of `o` (a button and its image share one place) to x.
+void MoveWidgets(engine::Object& o, float x) {
+  for (auto& c : o.components())
+    if (c->type_info().is_a(engine::Widget::static_type()))
+      static_cast<engine::Widget*>(c.get())->rect.x = x;
+}
+
 }  // namespace
 
 void PanelDock::on_start() {
@@ -62,7 +69,65 @@ bool PanelDock::HidesACardButton(const engine::Widget& panel) const {
   return false;
 }
 
+void PanelDock::EnterRow() {
+  const size_t n = Panels.size();
+  columnRects_.assign(n, {});
+  openButtonX_.assign(n, 0);
+  const engine::Rect first = Panels[0]->Background->rect;
+  const float share = (first.w - Gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+  for (size_t i = 0; i < n; ++i) {
+    CardList* list = Panels[i].get();
+    engine::Widget* bg = list->Background.get();
+    columnRects_[i] = bg->rect;
+    // Right-aligned like the column: the last panel keeps the first one's right edge.
+    bg->rect.x = first.x - static_cast<float>(n - 1 - i) * (share + Gap);
+    bg->rect.y = first.y;
+    bg->rect.w = share;
+    engine::Button* open = list->CollapseButton.get();
+    for (engine::Object* ch : bg->object().children()) {
+      auto* b = ch->get_component<engine::Button>();
+      if (!b || b == open) continue;
+      ch->transform.scale.x = 0;
+      shrunk_.emplace_back(ch);
+    }
+    if (open) {
+      openButtonX_[i] = open->rect.x;
+      MoveWidgets(open->object(), share - open->rect.w - 4);
+    }
+  }
+  inRow_ = true;
+}
+
+void PanelDock::LeaveRow() {
+  for (size_t i = 0; i < Panels.size() && i < columnRects_.size(); ++i) {
+    CardList* list = Panels[i].get();
+    if (!list) continue;
+    if (engine::Widget* bg = list->Background.get()) {
+      bg->rect.x = columnRects_[i].x;
+      bg->rect.w = columnRects_[i].w;
+    }
+    if (engine::Button* open = list->CollapseButton.get())
+      MoveWidgets(open->object(), openButtonX_[i]);
+  }
+  for (auto& o : shrunk_)
+    if (o) o->transform.scale.x = 1;
+  shrunk_.clear();
+  inRow_ = false;
+}
+
 void PanelDock::Stack() {
+  // Upright, once the layout has put the panels in their upright places: the row starts there.
+  bool portrait = engine::UiLayout::form_of(host().screen) == engine::ScreenForm::Portrait;
+  for (auto& p : Panels) {
+    const engine::Widget* bg = p ? p->Background.get() : nullptr;
+    const auto* forms = bg ? bg->object().get_component<engine::FormLayout>() : nullptr;
+    if (forms && forms->applied() != engine::ScreenForm::Portrait) portrait = false;
+  }
+  bool row = RowWhenFolded && portrait && Panels.size() > 1;
+  for (auto& p : Panels) row = row && p && p->Collapsed && p->Background;
+  if (inRow_ && !row) LeaveRow();
+  if (row && !inRow_) EnterRow();
+  if (inRow_) return;
   engine::Widget* above = nullptr;
   for (auto& p : Panels) {
     engine::Widget* bg = p ? p->Background.get() : nullptr;
@@ -116,6 +181,7 @@ const engine::TypeInfo& PanelDock::static_type() {
           .field("Gap", &PanelDock::Gap)
           .field("FoldOnZooPress", &PanelDock::FoldOnZooPress)
           .field("OneOpenOnPhone", &PanelDock::OneOpenOnPhone)
+          .field("RowWhenFolded", &PanelDock::RowWhenFolded)
           .method("FoldAll", &PanelDock::FoldAll)
           .method("OpenedByPlayer", &PanelDock::OpenedByPlayer)
           .build();

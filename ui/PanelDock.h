@@ -1,5 +1,6 @@
 // Side panels of card lists that fold out of the player's way: stacked one under the other, one
-// open at a time on a phone, folded by a press on the zoo or when they would hide a card's button.
+// open at a time on a phone, folded by a press on the zoo or when they would hide a card's button;
+// on a phone held upright, panels that are all folded share one row.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,9 @@ class PanelDock : public engine::Component {
   bool FoldOnZooPress = true;
   // On a phone the panels start folded and opening one folds the others.
   bool OneOpenOnPhone = true;
+  // On a phone held upright, while every panel is folded they stand side by side in the first
+  // one's place, each a like share of its width showing its title and open button only.
+  bool RowWhenFolded = true;
 
   // Folds every panel.
   void FoldAll();
@@ -38,9 +42,18 @@ class PanelDock : public engine::Component {
   // An open panel the player did not open folds while it hides a button of a business card.
   bool HidesACardButton(const engine::Widget& panel) const;
   void Stack();
+  // Lines the folded panels up in one row, or puts them back in their column.
+  void EnterRow();
+  void LeaveRow();
 
   std::vector<bool> wasCollapsed_, byPlayer_;
   bool phoneSeen_ = false;
+  // While in the row: each panel's place in the column, its open button's x, and the header
+  // controls shrunk out of the way.
+  bool inRow_ = false;
+  std::vector<engine::Rect> columnRects_;
+  std::vector<float> openButtonX_;
+  std::vector<engine::Ref<engine::Object>> shrunk_;
 };
 
 }  // namespace Morvik

@@ -27,12 +27,21 @@ struct DockRig : testing_support::EngineFixture {
       auto* list = world->create_object("List", panel)->add_component<CardList>();
       list->Top = 52;
       list->Background = bg;
+      list->CollapseButton = add_button(panel, "Collapse", {160, 4, 44, 44});
+      list->ScrollUpButton = add_button(panel, "ScrollUp", {208, 4, 44, 44});
       dock->Panels.emplace_back(list);
       lists[i] = list;
       panels[i] = bg;
     }
     world->end_batch();
     frames(1);
+  }
+  engine::Button* add_button(engine::Object* panel, const char* name, engine::Rect r) {
+    engine::Object* o = world->create_object(name, panel);
+    o->add_component<engine::Image>()->rect = r;  // drawn where its first widget is
+    auto* b = o->add_component<engine::Button>();
+    b->rect = r;
+    return b;
   }
   // A frame in which the player presses the left button, on a widget or on the zoo.
   void press(bool over_ui) {
@@ -98,6 +107,44 @@ TEST(PanelDock, OnAPhoneThePanelsStartFoldedAndOneOpensAtATime) {
   rig.frames(1);
   EXPECT_FALSE(rig.lists[0]->Collapsed);
   EXPECT_FALSE(rig.lists[1]->Collapsed);
+}
+
+TEST(PanelDock, HeldUprightTheFoldedPanelsShareOneRowAndOpenBackIntoTheColumn) {
+  DockRig rig;
+  rig.screen(393, 851);
+  ASSERT_TRUE(rig.lists[0]->Collapsed && rig.lists[1]->Collapsed);
+  // Side by side in the first panel's place, right-aligned, a gap apart, each half of its width.
+  const float share = (308 - 8) / 2.f;
+  EXPECT_FLOAT_EQ(rig.panels[0]->rect.w, share);
+  EXPECT_FLOAT_EQ(rig.panels[1]->rect.w, share);
+  EXPECT_FLOAT_EQ(rig.panels[1]->rect.x, -8);
+  EXPECT_FLOAT_EQ(rig.panels[0]->rect.x, -8 - share - 8);
+  EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, rig.panels[0]->rect.y);
+  for (CardList* list : rig.lists) {
+    // The open button stays inside its header; the others make way.
+    for (auto& c : list->CollapseButton->object().components())
+      if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
+        EXPECT_FLOAT_EQ(w->rect.x, share - 48);
+      }
+    EXPECT_EQ(list->ScrollUpButton->object().transform.scale.x, 0);
+  }
+  // Opened, a panel takes its column place again, with its header whole.
+  rig.lists[1]->ToggleCollapsed();
+  rig.frames(1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(rig.panels[i]->rect.w, 308);
+    EXPECT_FLOAT_EQ(rig.panels[i]->rect.x, -8);
+    EXPECT_FLOAT_EQ(rig.lists[i]->CollapseButton->rect.x, 160);
+    EXPECT_EQ(rig.lists[i]->ScrollUpButton->object().transform.scale.x, 1);
+  }
+  EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, 84 + 52 + 8) << "under the folded first panel";
+  // Sideways and on a desktop there is no row.
+  rig.lists[1]->ToggleCollapsed();
+  for (auto [w, h] : {std::pair{851, 393}, std::pair{1280, 720}}) {
+    rig.screen(w, h);
+    EXPECT_FLOAT_EQ(rig.panels[0]->rect.w, 308);
+    EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, 84 + 52 + 8);
+  }
 }
 
 TEST(PanelDock, APanelFoldsOverACardsButtonUnlessThePlayerOpenedIt) {
