@@ -82,6 +82,36 @@ bool takes_pointer(const UiDrawItem& it) {
   return true;
 }
 
+// Cards never overlap one another.
+void keep_cards_apart(std::vector<Root>& roots) {
+  // Nearest first; a card that would lie over one already shown is left out until the camera
+  // gives it room. A card drawn fully transparent takes no room.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    if (!roots[i].card) continue;
+    const PanelGroup* g = scan(roots[i].canvas->object()).group;
+    if (g && g->alpha <= 0.001f) continue;
+    order.push_back(i);
+  }
+  if (order.size() < 2) return;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return roots[a].depth < roots[b].depth; });
+  std::vector<Rect> taken;
+  std::vector<bool> out(roots.size(), false);
+  for (size_t i : order) {
+    const Rect& r = roots[i].px;
+    const bool over = std::any_of(taken.begin(), taken.end(), [&](const Rect& t) {
+      return r.x < t.x + t.w && t.x < r.x + r.w && r.y < t.y + t.h && t.y < r.y + r.h;
+    });
+    if (over)
+      out[i] = true;
+    else
+      taken.push_back(r);
+  }
+  size_t k = 0;
+  std::erase_if(roots, [&](const Root&) { return out[k++]; });
+}
+
 }  // namespace
 
 ScreenForm UiLayout::form_of(const Screen& screen) {
@@ -181,6 +211,7 @@ void UiLayout::update(World& world, const Screen& screen) {
     roots.push_back({canvas, r, s, true, p.z, form});
   }
   std::erase_if(cards_, [](const std::shared_ptr<Life>& l) { return !l->alive; });
+  keep_cards_apart(roots);
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
     if (a.canvas->sortOrder != b.canvas->sortOrder)
       return a.canvas->sortOrder < b.canvas->sortOrder;

@@ -372,6 +372,33 @@ TEST_F(CardTest, CardIsCentredOnTheProjectedPoint) {
   EXPECT_FLOAT_EQ(card->screen_rect.w, 200);
 }
 
+TEST_F(CardTest, CardsNeverOverlapTheNearestIsShownAndAnotherWaitsForRoom) {
+  // A second plot 1.5 units to the right and a little farther from the camera: 54 pixels apart
+  // at 1280 x 720, closer than the cards' 200-pixel width.
+  engine::Object* far_plot = world->create_object("WOLF");
+  far_plot->transform.position = {1.5f, -0.5f, 0};
+  auto* far_card = canvas("WOLF Card")->get_component<engine::Canvas>();
+  far_card->follow.reset(far_plot);
+  far_card->rect = {0, 0, 200, 80};
+  auto* buy = widget<engine::Button>(&far_card->object(), "Buy", {10, 40, 100, 30});
+  layout();
+  EXPECT_GE(card->draw_order, 0);
+  EXPECT_EQ(far_card->draw_order, -1);
+  EXPECT_EQ(buy->draw_order, -1);
+  EXPECT_EQ(ui.hit_test({far_card->screen_rect.x + 190, 360}), nullptr);
+  // Zoomed in, 270 pixels apart: both fit side by side.
+  camera->orthographicSize = 2;
+  layout();
+  EXPECT_GE(far_card->draw_order, 0);
+  EXPECT_GE(buy->draw_order, 0);
+  EXPECT_LE(card->screen_rect.x + card->screen_rect.w, far_card->screen_rect.x);
+  // A card drawn fully transparent takes no room.
+  camera->orthographicSize = 10;
+  card->object().add_component<engine::PanelGroup>()->alpha = 0;
+  layout();
+  EXPECT_GE(far_card->draw_order, 0);
+}
+
 TEST_F(CardTest, CardsStayReadableOnSmallWindows) {
   // A 200-wide card keeps its authored size where the reference layout would shrink it, as far
   // as half the window's width allows; big windows scale it up as before.
