@@ -100,8 +100,11 @@ void keep_cards_apart(std::vector<Root>& roots) {
   std::vector<bool> out(roots.size(), false);
   for (size_t i : order) {
     const Rect& r = roots[i].px;
+    // Rounded corners meeting by a few pixels are no overlap.
+    constexpr float kTouch = 4;
     const bool over = std::any_of(taken.begin(), taken.end(), [&](const Rect& t) {
-      return r.x < t.x + t.w && t.x < r.x + r.w && r.y < t.y + t.h && t.y < r.y + r.h;
+      return r.x + kTouch < t.x + t.w && t.x + kTouch < r.x + r.w && r.y + kTouch < t.y + t.h &&
+             t.y + kTouch < r.y + r.h;
     });
     if (over)
       out[i] = true;
