@@ -34,7 +34,8 @@ app::Session* FullZoo() {
     auto s = std::make_unique<app::Session>(opts);
     if (s->start() != 0) return std::unique_ptr<app::Session>();
     // A save that owns everything: every business at level 25 and every upgrade, repeatable ones
-    // three times; player level 2 adds every level scene.
+    // three times; player level 2 adds every level scene. Every achievement is claimed, so no
+    // pop-up opens among the measured frames.
     engine::KeyValueStore& store = *s->host().store;
     for (engine::Asset* a : s->host().assets->all(BusinessProfile::static_type()))
       store.set_int(static_cast<BusinessProfile*>(a)->OwnedTotal_SaveName, 25);
@@ -45,6 +46,10 @@ app::Session* FullZoo() {
     }
     store.set_float("Level_UserLevel", 2);
     if (s->restart() != 0) return std::unique_ptr<app::Session>();
+    for (engine::Asset* a : s->host().assets->all(Achievement::static_type())) {
+      auto* p = static_cast<Achievement*>(a);
+      p->HasTriggered = p->HasBeenCollected = true;
+    }
     for (int i = 0; i < 600; ++i) s->frame(1.f / 60);  // past start-up and a few cycles
     return s;
   }();

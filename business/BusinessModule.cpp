@@ -165,10 +165,16 @@ void BusinessModule::UnSubscribe() {
 void BusinessModule::Setup_Business() {
   if (OwnedTotal == 0) return;
   IsOwned = true;
-  GameManager* gm = gameManager();
-  if (gm && !Listed(gm->Business, this)) gm->AddBusiness(this);
+  if (GameManager* gm = gameManager()) JoinOwned(*gm);
   Setup_UpgradeBusiness();
   OnSetup.invoke();
+}
+
+void BusinessModule::JoinOwned(GameManager& gm) {
+  if (!Listed(gm.Business, this))
+    gm.AddBusiness(this);
+  else
+    gm.ShowBusinessUpgrades(*this);  // listed with the scene: its upgrade cards are still hidden
 }
 
 void BusinessModule::Setup_UpgradeBusiness() {
@@ -253,7 +259,7 @@ bool BusinessModule::BuyLevel(GameManager& gm, bool last) {
       if (engine::Object* plot = openedPlot_.get()) gm.Show_Object(plot);
       if (ModuleModel* model = moduleModel()) model->SetBuildToShow();
       CanUpdateTimePerTurnProgress = true;
-      if (!Listed(gm.Business, this)) gm.AddBusiness(this);
+      JoinOwned(gm);
       Setup_UpgradeBusiness();
       // Saved once registered, so the business reaches the store with the charge for it.
       if (last) gm.Save();

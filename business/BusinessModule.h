@@ -167,6 +167,9 @@ class BusinessModule : public GameModule {
   // plays the effects only for the `last` level of a press. False when nothing was bought.
   bool BuyLevel(GameManager& gm, bool last);
   GameManager* findGameManager();
+  // Joins the game manager's list of owned businesses; one the list holds already (as the scene
+  // gave it) has its upgrade cards shown as joining would.
+  void JoinOwned(GameManager& gm);
   // The profile is set and can price the business; logs its fault once otherwise.
   bool Usable();
   // Raises every statistic of `stats` by `amount`; logs the missing statistics manager once.

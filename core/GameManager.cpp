@@ -119,11 +119,15 @@ void GameManager::OpenShopUI() {
 
 void GameManager::AddBusiness(GameModule* BusinessToAdd) {
   if (!BusinessToAdd) return;
-  if (const Openings::Station* s = openings().Find(BusinessToAdd->object().name());
+  ShowBusinessUpgrades(*BusinessToAdd);
+  Business.emplace_back(BusinessToAdd);
+}
+
+void GameManager::ShowBusinessUpgrades(GameModule& business) {
+  if (const Openings::Station* s = openings().Find(business.object().name());
       s && !s->link->Upgrade.empty())
     myObj.reset(FindObject(s->link->Upgrade, false));
   if (myObj) myObj->SetActive(true);
-  Business.emplace_back(BusinessToAdd);
 }
 
 void GameManager::AddUpgrade(GameModule* UpgradeToAdd) {

@@ -227,6 +227,9 @@ class GameManager : public engine::Component {
   virtual void UpdateCurrencyUI(Profile::Currencys* UpdateCurrency);
   virtual void AddUpgrade_IsBusinessUpgrade(GameModule* UpgradeToAdd);
   virtual void AddBusiness(GameModule* BusinessToAdd);
+  // The first part of AddBusiness: shows the upgrade object of the business's chain link, or again
+  // the one shown last when the business has none. For a business the list holds already.
+  void ShowBusinessUpgrades(GameModule& business);
   virtual void AddUpgrade(GameModule* UpgradeToAdd);
   virtual void AddGlobalUpgrade(GameModule* UpgradeType, bool DisplayGlobalIcon, bool IsManager);
   virtual void OpenShopUI();

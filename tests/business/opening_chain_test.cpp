@@ -2,6 +2,7 @@
 // chains with faults, which are logged with their file and field and cut where they go wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,6 +142,31 @@ TEST(OpeningChains, FaultsAreNamedAndEachBusinessKeepsItsFirstPlace) {
     }
     for (const Openings::Station& s : o.Stations())
       EXPECT_EQ(o.Find(s.link->Business), &s) << r.what;
+  }
+}
+
+// An owned business shows its chain link's manager card once it has started, and is listed once,
+// whether the scene gave it to the game manager's list already or its start adds it.
+TEST(OpeningChains, AnOwnedBusinessShowsItsManagerCardListedOrNot) {
+  for (const bool listed : {false, true}) {
+    business_testing::BusinessFixture f;
+    f.UseShippedData();
+    f.MakeManager(0);
+    auto profile = f.MakeProfile("Tiger");
+    f.store().set_int(profile->OwnedTotal_SaveName, 1);
+    f.world->begin_batch("Test");
+    engine::Object* managerCard = f.world->create_object("UpgradeModule");  // TIGER's link
+    managerCard->SetActive(false);
+    f.world->end_batch();
+    business_testing::Card tiger = f.MakeBusiness("TIGER", profile.get());
+    if (listed) f.gm->Business.emplace_back(tiger.module);
+    f.frames(3);
+    ASSERT_TRUE(tiger.module->IsOwned) << "listed " << listed;
+    EXPECT_TRUE(managerCard->activeSelf()) << "listed " << listed;
+    EXPECT_EQ(std::count_if(f.gm->Business.begin(), f.gm->Business.end(),
+                            [&](const auto& entry) { return entry.get() == tiger.module; }),
+              1)
+        << "listed " << listed;
   }
 }
 
