@@ -76,21 +76,24 @@ BusinessEconomy::ProfileInputs BusinessEconomy::ProfileInputs::Of(
   return in;
 }
 
-bool BusinessEconomy::ProfileInputs::same(const ProfileInputs& o) const {
-  return profile == o.profile && curves == o.curves && useCurves == o.useCurves &&
-         SameBits(turnTime, o.turnTime) && SameBits(purchaseCost, o.purchaseCost) &&
-         SameBits(growthRate, o.growthRate) && SameBits(initialCollect, o.initialCollect) &&
-         SameBits(productionRate, o.productionRate);
+bool BusinessEconomy::ProfileInputs::same(const Profile::BusinessProfile* p) const {
+  if (p != profile) return false;
+  if (!p) return true;
+  if (p->CurvesRevision() != curves || p->UseCurves != useCurves) return false;
+  return p->UseCurves ||
+         (SameBits(p->Turn_Time, turnTime) && SameBits(p->Purchase_Cost, purchaseCost) &&
+          SameBits(p->Growth_Rate, growthRate) && SameBits(p->Initial_Collect, initialCollect) &&
+          SameBits(p->Production_Rate, productionRate));
 }
 
 const BusinessFigures& BusinessEconomy::get(const BusinessModule& business) {
   const BusinessStanding standing = BusinessStanding::Of(business);
-  const ProfileInputs profile = ProfileInputs::Of(business.Business_Profile);
-  if (valid_ && standing.same(standing_) && profile.same(profile_)) return figures_;
+  const Profile::BusinessProfile* profile = business.Business_Profile;
+  if (valid_ && standing.same(standing_) && profile_.same(profile)) return figures_;
   standing_ = standing;
-  profile_ = profile;
-  valid_ = profile.profile != nullptr;
-  figures_ = valid_ ? BusinessFigures::Of(*profile.profile, standing) : BusinessFigures{};
+  profile_ = ProfileInputs::Of(profile);
+  valid_ = profile != nullptr;
+  figures_ = valid_ ? BusinessFigures::Of(*profile, standing) : BusinessFigures{};
   ++serial_;
   return figures_;
 }

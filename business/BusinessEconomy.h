@@ -70,7 +70,8 @@ class BusinessEconomy {
     float turnTime = 0;
     double purchaseCost = 0, growthRate = 0, initialCollect = 0, productionRate = 0;
     static ProfileInputs Of(const Profile::BusinessProfile* profile);
-    bool same(const ProfileInputs& other) const;
+    // What `Of(profile)` would give, bit for bit, without making it.
+    bool same(const Profile::BusinessProfile* profile) const;
   };
 
   BusinessFigures figures_;

@@ -413,11 +413,15 @@ BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
 bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t count,
                                    double price) const {
   const LabelsSeen& s = labelsSeen_;
-  return s.figures == economy_.serial() && s.state == state && s.culture == culture &&
-         s.count == count && Same(s.priceValue, price) && s.price.current(PurchaseText) &&
-         s.payout.current(CollectText) && s.level.current(TotalBusinessOwnedText) &&
-         s.speed.current(Speed_MultiplierText) && s.collect.current(Collect_MultiplierText) &&
-         s.income.current(IncomeText);
+  if (s.figures != economy_.serial() || s.state != state || s.culture != culture ||
+      s.count != count || !Same(s.priceValue, price))
+    return false;
+  const auto labels = Labels();
+  for (size_t i = 0; i < kLabels; ++i) {
+    const engine::Text* t = labels[i];
+    if (t != s.label[i] || (t && t->revision != s.revision[i])) return false;
+  }
+  return true;
 }
 
 void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t count, double price) {
@@ -427,12 +431,8 @@ void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t cou
   s.culture = culture;
   s.count = count;
   s.priceValue = price;
-  s.price.note(PurchaseText);
-  s.payout.note(CollectText);
-  s.level.note(TotalBusinessOwnedText);
-  s.speed.note(Speed_MultiplierText);
-  s.collect.note(Collect_MultiplierText);
-  s.income.note(IncomeText);
+  s.label = Labels();
+  for (size_t i = 0; i < kLabels; ++i) s.revision[i] = s.label[i] ? s.label[i]->revision : 0;
 }
 
 void BusinessModule::RefreshCounters(const void* culture, const BusinessFigures& figures) {

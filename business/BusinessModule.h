@@ -1,6 +1,7 @@
 // The component that makes one business live: purchase, production cycle, collection, saves.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,28 +51,23 @@ class BusinessModule : public GameModule {
  private:
   // What the labels were last brought up to date with: they are left alone while the figures, the
   // payout state, the price shown and the culture are as they were and each label is the one
-  // written then, unwritten since.
-  // A label by its address and its revision after the write.
-  struct LabelSeen {
-    const engine::Text* label = nullptr;
-    uint64_t revision = 0;
-    bool current(const engine::Ref<engine::Text>& now) const {
-      const engine::Text* t = now.get();
-      return t == label && (!t || t->revision == revision);
-    }
-    void note(const engine::Ref<engine::Text>& now) {
-      label = now.get();
-      revision = label ? label->revision : 0;
-    }
-  };
+  // written then (by address), unwritten since (by revision).
+  static constexpr size_t kLabels = 6;
   struct LabelsSeen {
     uint64_t figures = ~uint64_t{0};
     const void* culture = nullptr;
     uint32_t state = 0;     // the payout state, and whether priced and paid
     int32_t count = 1;      // levels the price is for
     double priceValue = 0;  // the price shown
-    LabelSeen price, payout, level, speed, collect, income;
+    std::array<const engine::Text*, kLabels> label{};
+    std::array<uint64_t, kLabels> revision{};
   };
+  // The labels the frame keeps up to date: price, payout, level, speed, collect factor, income.
+  std::array<const engine::Text*, kLabels> Labels() const {
+    return {PurchaseText.get(),           CollectText.get(),
+            TotalBusinessOwnedText.get(), Speed_MultiplierText.get(),
+            Collect_MultiplierText.get(), IncomeText.get()};
+  }
   bool LabelsCurrent(uint32_t state, const void* culture, int32_t count, double price) const;
   void NoteLabels(uint32_t state, const void* culture, int32_t count, double price);
   LabelsSeen labelsSeen_;

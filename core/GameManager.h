@@ -304,6 +304,7 @@ class GameManager : public engine::Component {
   int64_t startSaveSeconds_ = 0;
   // The whole seconds the hourly label shows, so that it is written only when they change.
   int64_t hourlyShown_ = -1;
+  std::string hourlyText_;  // the countdown's text, put together in place
   // A save now would not overwrite the saved game with defaults or undo a reset.
   bool MaySave();
   bool storeRead_ = false;  // Load has read the store

@@ -1,6 +1,7 @@
 // Rewards for time away: idle earnings of the managers, the welcome-back message, the daily
 // login streak and the hourly bonus, measured against the moments kept in the store.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -369,17 +370,17 @@ void GameManager::Update_Rewards() {
           if (button->interactable) button->interactable = false;
           if (whole == hourlyShown_ && label->text != "CLAIM BONUS!") return UpdateDaily(dt);
           hourlyShown_ = whole;
-          std::string text;
-          if (p.d > 0)
-            text = std::to_string(p.d) + " DAYS, " + std::to_string(p.h) + " HOURS, " +
-                   std::to_string(p.m) + " MINS " + std::to_string(p.s) + " SECS!";
-          else if (p.h > 0)
-            text = std::to_string(p.h) + " HOURS, " + std::to_string(p.m) + " MINS " +
-                   std::to_string(p.s) + " SECS!";
-          else if (p.m > 0)
-            text = std::to_string(p.m) + " MINS " + std::to_string(p.s) + " SECS!";
-          else
-            text = std::to_string(p.s) + " SECS!";
+          // Put together in kept room: a countdown that ticks every second allocates nothing.
+          std::string& text = hourlyText_;
+          text.clear();
+          const auto part = [&text](int64_t v, const char* unit) {
+            char digits[24];
+            text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr).append(unit);
+          };
+          if (p.d > 0) part(p.d, " DAYS, ");
+          if (p.d > 0 || p.h > 0) part(p.h, " HOURS, ");
+          if (p.d > 0 || p.h > 0 || p.m > 0) part(p.m, " MINS ");
+          part(p.s, " SECS!");
           label->set_text(text);
         }
       }

@@ -71,13 +71,19 @@ size_t CurrencyIndex(const Profile::Currencys* c) {
   return ~size_t{0};
 }
 
+// The card's upgrade, found by its reflected type: one comparison per component, where a cast
+// per component would walk the class tree.
+const UpgradeModule* UpgradeOf(const engine::Object& card) {
+  return static_cast<const UpgradeModule*>(card.get_component(UpgradeModule::static_type()));
+}
+
 bool Pressable(const engine::Button* b) {
   return b && b->interactable && b->active_and_enabled();
 }
 
 SortKey KeyOf(const engine::Object& card) {
   SortKey k;
-  const UpgradeModule* u = card.get_component<UpgradeModule>();
+  const UpgradeModule* u = UpgradeOf(card);
   const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
   if (!p) return k;
   const bool purchase = !u->IsOwned || p->Can_PurchaseAgain;
@@ -101,7 +107,7 @@ SortKey KeyOf(const engine::Object& card) {
 
 // A bought card that hides itself: a hired manager of one business.
 bool Folds(const engine::Object& card) {
-  const UpgradeModule* u = card.get_component<UpgradeModule>();
+  const UpgradeModule* u = UpgradeOf(card);
   const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
   const BusinessModule* b = u ? u->business_Module.get() : nullptr;
   return p && u->HasLoaded && u->IsOwned && p->Is_BusinessUpgrade && !p->Can_PurchaseAgain && b &&
@@ -111,9 +117,10 @@ bool Folds(const engine::Object& card) {
 }  // namespace
 
 void CardList::Ordered(std::vector<engine::Object*>& out) const {
-  out.clear();
+  unsorted_.clear();
   for (engine::Object* ch : object().children())
-    if (ch->activeSelf()) out.push_back(ch);
+    if (ch->activeSelf()) unsorted_.push_back(ch);
+  out = unsorted_;
   if (!SortByPrice || out.size() < 2) return;
   // Cards of equal keys keep the children's order: the position breaks the tie.
   keyed_.clear();
@@ -123,7 +130,6 @@ void CardList::Ordered(std::vector<engine::Object*>& out) const {
     if (b.first < a.first) return false;
     return a.second < b.second;
   });
-  unsorted_.assign(out.begin(), out.end());
   for (size_t i = 0; i < keyed_.size(); ++i) out[i] = unsorted_[keyed_[i].second];
 }
 
@@ -157,18 +163,15 @@ int CardList::RowOf(const engine::Object* card) const {
 
 bool CardList::ShownChanged() const {
   if (shownAt_ == world().hierarchy_edits()) return false;
-  if (SortByPrice) {
-    Ordered(order_);
-    if (order_ != shown_) return true;
-  } else {
-    size_t k = 0;
-    for (engine::Object* ch : object().children()) {
-      if (!ch->activeSelf()) continue;
-      if (k >= shown_.size() || shown_[k] != ch) return true;
-      ++k;
-    }
-    if (k != shown_.size()) return true;
+  // The active children against those laid out, both in the children's order: the sorted order
+  // is looked at on its own timer.
+  size_t k = 0;
+  for (engine::Object* ch : object().children()) {
+    if (!ch->activeSelf()) continue;
+    if (k >= laid_.size() || laid_[k] != ch) return true;
+    ++k;
   }
+  if (k != laid_.size()) return true;
   shownAt_ = world().hierarchy_edits();
   return false;
 }
@@ -194,6 +197,7 @@ void CardList::ToggleCollapsed() {
 
 void CardList::Relayout() {
   Ordered(shown_);
+  laid_ = unsorted_;
   ScrollOffset = std::clamp(ScrollOffset, 0, MaxOffset());
   const int rows = std::max(1, VisibleRows);
   float y = Top;

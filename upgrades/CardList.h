@@ -69,12 +69,13 @@ class CardList : public engine::Component {
  private:
   bool ShownChanged() const;
   int MaxOffset() const;
-  // The active children in the list's order.
+  // The active children in the list's order; unsorted_ keeps them in the children's order.
   void Ordered(std::vector<engine::Object*>& out) const;
   // Shows or hides the bought cards as the fold says, counts them and labels the fold button.
   void ApplyFold();
 
   std::vector<engine::Object*> shown_;
+  std::vector<engine::Object*> laid_;  // shown_ in the children's order
   // The world's hierarchy count when shown_ was last found current: while it stays, no card was
   // shown, hidden, added or destroyed.
   mutable uint64_t shownAt_ = ~uint64_t{0};
