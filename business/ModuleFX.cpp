@@ -55,12 +55,16 @@ void ModuleFX::Play_AmountFX(const std::string& text) {
   if (!root) return;
   if (engine::Text* label = AmountText.get()) label->set_text(text);
   amountAge_ = 0;
+  wake();
   root->object().SetActive(true);
   PlaceAmount();
 }
 
 void ModuleFX::on_frame() {
-  if (amountAge_ < 0) return;
+  if (amountAge_ < 0) {
+    rest();  // until Play_AmountFX shows the amount again
+    return;
+  }
   amountAge_ += host().clock.unscaledDeltaTime;
   if (amountAge_ >= AmountSeconds || !AmountRoot) {
     amountAge_ = -1;

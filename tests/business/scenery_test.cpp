@@ -215,6 +215,14 @@ TEST(ModuleFX, EveryCollectionFloatsItsAmountUpAndAway) {
       floated = amount->activeSelf();
     }
     EXPECT_TRUE(floated) << reduced;
+    // The effect, idle since the first amount went, moves on again.
+    const float y = pill->rect.y;
+    const float age = c.fx->AmountAge();
+    f.frames(1, 0.1f);
+    EXPECT_GT(c.fx->AmountAge(), age) << reduced;
+    if (!reduced) {
+      EXPECT_LT(pill->rect.y, y);
+    }
   }
 }
 
