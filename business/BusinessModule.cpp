@@ -340,11 +340,11 @@ void BusinessModule::CollectCoins() {
     fx->Play_CoinFX(p.Collect_Currency->Icon,
                     Profile::BusinessProfile::CoinAnimName(p.collectAnim));
     if (fx->AmountRoot) {
-      std::string text = "+" + p.Collect_Currency->Symbol;
+      label_.assign("+").append(p.Collect_Currency->Symbol);
       if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
                                               economy_.get(*this).payout, "N0", "N3", number_))
-        text += number_;
-      fx->Play_AmountFX(text);
+        label_.append(number_);
+      fx->Play_AmountFX(label_);
     }
     if (!IsAutoCollecting) PlayRandom(p.audioFX_Collect);
   }
