@@ -144,7 +144,7 @@ void AudioManager::on_frame() {
     slider->set_value(src->time());
   }
   if (engine::Text* label = NowPlayingText.get(); label && clip != now_playing_clip_) {
-    now_playing_ = "'" + clip->asset_name + "'";
+    now_playing_.assign("'").append(clip->asset_name).append("'");  // in the room kept
     now_playing_clip_ = clip;
     label->set_text(now_playing_);
   }
