@@ -111,8 +111,10 @@ void keep_cards_apart(std::vector<Root>& roots) {
     else
       taken.push_back(r);
   }
-  size_t k = 0;
-  std::erase_if(roots, [&](const Root&) { return out[k++]; });
+  std::vector<Root> kept;
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (!out[i]) kept.push_back(roots[i]);
+  roots.swap(kept);
 }
 
 }  // namespace
