@@ -23,23 +23,29 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.f;
 
+// Shapes are drawn instanced: each copy brings its model and normal matrices and its two colours.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_nrm;
 layout(location = 2) in vec4 a_col;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+layout(location = 8) in vec3 i_n0;
+layout(location = 9) in vec3 i_n1;
+layout(location = 10) in vec3 i_n2;
+layout(location = 11) in vec4 i_color;
+layout(location = 12) in vec4 i_accent;
 uniform mat4 u_vp;
-uniform mat4 u_model;
-uniform mat3 u_nmat;
-uniform vec4 u_color;
-uniform vec4 u_accent;
 out vec3 v_nrm;
 out vec3 v_col;
 void main() {
-  gl_Position = u_vp * (u_model * vec4(a_pos, 1.0));
-  v_nrm = u_nmat * a_nrm;
+  gl_Position = u_vp * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
+  v_nrm = mat3(i_n0, i_n1, i_n2) * a_nrm;
   vec3 c = a_col.rgb;
-  if (a_col.a > 1.5) c *= u_accent.rgb;
-  else if (a_col.a > 0.5) c *= u_color.rgb;
+  if (a_col.a > 1.5) c *= i_accent.rgb;
+  else if (a_col.a > 0.5) c *= i_color.rgb;
   v_col = c;
 }
 )";
@@ -174,6 +180,8 @@ void SceneRenderer::release() {
   post_vao_ = 0;
   if (post_) glDeleteProgram(post_);
   post_ = 0;
+  if (shape_vbo_) glDeleteBuffers(1, &shape_vbo_);
+  shape_vbo_ = 0;
   if (lit_) glDeleteProgram(lit_);
   lit_ = 0;
   ready_ = false;
@@ -196,6 +204,10 @@ SceneRenderer::Mesh SceneRenderer::upload(const std::vector<Vertex>& v) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, r)));
+  for (GLuint a = 4; a < 4 + kShapeAttributes; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
   m.count = static_cast<int>(v.size());
   return m;
@@ -205,10 +217,6 @@ bool SceneRenderer::init(std::string& why) {
   lit_ = link_program(kLitVs, ModelBatches::lit_fragment_shader(), why);
   if (!lit_) return false;
   u_vp_ = glGetUniformLocation(lit_, "u_vp");
-  u_model_ = glGetUniformLocation(lit_, "u_model");
-  u_nmat_ = glGetUniformLocation(lit_, "u_nmat");
-  u_color_ = glGetUniformLocation(lit_, "u_color");
-  u_accent_ = glGetUniformLocation(lit_, "u_accent");
   u_light_ = glGetUniformLocation(lit_, "u_light");
   u_detail_ = glGetUniformLocation(lit_, "u_detail");
   for (int k = 0; k < kKinds; ++k) {
@@ -219,6 +227,7 @@ bool SceneRenderer::init(std::string& why) {
   post_ = link_program(kPostVs, kPostFs, why);
   if (!post_) return false;
   glGenVertexArrays(1, &post_vao_);
+  glGenBuffers(1, &shape_vbo_);
   if (!models_.init(why)) return false;
   ready_ = true;
   return true;
@@ -241,6 +250,24 @@ void SceneRenderer::draw(const World& world, int width, int height) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+void SceneRenderer::draw_runs(const std::vector<ShapeRun>& runs) {
+  const auto stride = static_cast<GLsizei>(kShapeFloats * sizeof(float));
+  // Where each attribute of a copy starts in it: the four columns of the model matrix, the three
+  // of the normal matrix, the colour and the accent.
+  static constexpr int kSizes[kShapeAttributes] = {4, 4, 4, 4, 3, 3, 3, 4, 4};
+  for (const ShapeRun& run : runs) {
+    glBindVertexArray(run.mesh->vao);
+    size_t offset = run.first * kShapeFloats * sizeof(float);
+    for (int a = 0; a < kShapeAttributes; ++a) {
+      glVertexAttribPointer(static_cast<GLuint>(4 + a), kSizes[a], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offset));
+      offset += static_cast<size_t>(kSizes[a]) * sizeof(float);
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, run.mesh->count, static_cast<GLsizei>(run.count));
+    ++draws_;
   }
 }
 
@@ -292,35 +319,47 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   // Flat patches lie on one another at the ground (paths on the grass, plots on paths): drawn
   // first, in scene order with the later one winning, then everything standing on them. One
   // depth test for them all: a renderer in software compiles its setup anew for every distinct
-  // depth offset, so an offset per patch costs dearly once patches are many.
-  auto draw_shape = [&](Shape& s) {
+  // depth offset, so an offset per patch costs dearly once patches are many. Every shape is a
+  // copy in one instance buffer; a run of copies of one mesh is one draw.
+  shape_instances_.clear();
+  flat_runs_.clear();
+  solid_runs_.clear();
+  solids_.clear();
+  auto mesh_of = [&](const Shape& s) -> const Mesh* {
+    const Mesh& mesh = shape_built_to_size(s.shape) ? sized_mesh(s.shape, s.size)
+                                                    : meshes_[static_cast<size_t>(s.shape)];
+    return mesh.count ? &mesh : nullptr;
+  };
+  auto add_shape = [&](const Shape& s, const Mesh* mesh, std::vector<ShapeRun>& runs) {
     const bool sized = shape_built_to_size(s.shape);
-    const Mesh& mesh = sized ? sized_mesh(s.shape, s.size) : meshes_[static_cast<size_t>(s.shape)];
-    if (!mesh.count) return;
-    Mat4 obj = world_matrix(s.object());
-    Mat4 model =
-        mat_mul(obj, trs(s.offset, {1, 0, 0, 0, 1, 0, 0, 0, 1}, sized ? Vec3{1, 1, 1} : s.size));
+    Mat4 model = mat_mul(world_matrix(s.object()),
+                         trs(s.offset, {1, 0, 0, 0, 1, 0, 0, 0, 1}, sized ? Vec3{1, 1, 1} : s.size));
     M3 nm = normal_matrix(model);
-    glUniformMatrix4fv(u_model_, 1, GL_FALSE, model.data());
-    glUniformMatrix3fv(u_nmat_, 1, GL_FALSE, nm.data());
-    glUniform4f(u_color_, s.color.r, s.color.g, s.color.b, s.color.a);
-    glUniform4f(u_accent_, s.accent.r, s.accent.g, s.accent.b, s.accent.a);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
-    ++draws_;
+    const size_t index = shape_instances_.size() / kShapeFloats;
+    shape_instances_.insert(shape_instances_.end(), model.begin(), model.end());
+    shape_instances_.insert(shape_instances_.end(), nm.begin(), nm.end());
+    shape_instances_.insert(shape_instances_.end(), {s.color.r, s.color.g, s.color.b, s.color.a,
+                                                     s.accent.r, s.accent.g, s.accent.b,
+                                                     s.accent.a});
+    if (!runs.empty() && runs.back().mesh == mesh && runs.back().first + runs.back().count == index)
+      ++runs.back().count;
+    else
+      runs.push_back({mesh, index, 1});
     if (shadows && s.shadow && !shape_is_flat(s.shape)) shadow_under(model, 1, 0.55f);
   };
-  solids_.clear();
-  glDepthFunc(GL_ALWAYS);
   world.for_each<Shape>([&](Shape& s) {
     if (!s.active_and_enabled()) return;
+    const Mesh* mesh = mesh_of(s);
+    if (!mesh) return;
     if (s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc)
-      draw_shape(s);
+      add_shape(s, mesh, flat_runs_);
     else
-      solids_.push_back(&s);
+      solids_.push_back({mesh, &s});
   });
-  glDepthFunc(GL_LEQUAL);
-  for (Shape* s : solids_) draw_shape(*s);
+  // Standing shapes test depth, so their order is free: grouped by mesh, one draw each.
+  std::stable_sort(solids_.begin(), solids_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [mesh, s] : solids_) add_shape(*s, mesh, solid_runs_);
 
   world.for_each<Figure>([&](Figure& f) {
     if (!f.active_and_enabled()) return;
@@ -358,6 +397,14 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   });
   list_ms_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+
+  glBindBuffer(GL_ARRAY_BUFFER, shape_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape_instances_.size() * sizeof(float)),
+               shape_instances_.data(), GL_STREAM_DRAW);
+  glDepthFunc(GL_ALWAYS);
+  draw_runs(flat_runs_);
+  glDepthFunc(GL_LEQUAL);
+  draw_runs(solid_runs_);
 
   draws_ += models_.draw_models(vp, light, detail, detail >= 1);
   if (shadows) draws_ += models_.draw_shadows(vp);

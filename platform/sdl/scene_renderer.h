@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/camera.h"
@@ -55,17 +56,28 @@ class SceneRenderer {
   void release_target();
   bool bind_target(int width, int height);
   void draw_scene(const World& world, int width, int height);
+  // Copies of one mesh lying together in the frame's shape instances.
+  struct ShapeRun {
+    const Mesh* mesh;
+    size_t first, count;
+  };
+  // Draws each run from the shape instance buffer bound as it stands.
+  void draw_runs(const std::vector<ShapeRun>& runs);
 
   static constexpr int kKinds = 17;
   std::array<Mesh, kKinds> meshes_{};
   std::map<std::tuple<int, int, int, int>, Mesh> sized_;
   ModelBatches models_;
-  std::vector<Shape*> solids_;  // the frame's shapes that stand on the ground
+  static constexpr int kShapeAttributes = 9;
+  static constexpr size_t kShapeFloats = 33;  // model and normal matrices, colour and accent
+  std::vector<float> shape_instances_;
+  std::vector<ShapeRun> flat_runs_, solid_runs_;
+  std::vector<std::pair<const Mesh*, Shape*>> solids_;  // the frame's shapes that stand up
+  unsigned shape_vbo_ = 0;
   unsigned post_ = 0, post_vao_ = 0;
   double list_ms_ = 0;
   unsigned lit_ = 0;
-  int u_vp_ = -1, u_model_ = -1, u_nmat_ = -1, u_color_ = -1, u_accent_ = -1, u_light_ = -1,
-      u_detail_ = -1;
+  int u_vp_ = -1, u_light_ = -1, u_detail_ = -1;
   int draws_ = 0;
   bool ready_ = false;
   int samples_ = 0;
