@@ -14,7 +14,36 @@ namespace engine::sdl {
 
 namespace {
 
-const char* kModelVs = R"(#version 330 core
+// The lighting both the shapes' and the models' vertex shaders use. Every face is flat (its three
+// corners share normal and colour), so it is lit once per corner and the colour drawn unchanged:
+// the same picture as lighting each pixel, at a fraction of a software renderer's fill cost.
+const char* kLighting = R"(
+uniform vec3 u_light;
+uniform int u_detail;
+vec3 lit(vec3 nrm, vec3 col) {
+  // Normals face outward by construction; the view flips handedness, so winding says nothing.
+  vec3 n = normalize(nrm);
+  vec3 c;
+  float sun = max(dot(n, u_light), 0.0);
+  if (u_detail <= 0) {
+    // Low: flat colours, a little darker on the sides.
+    c = col * (0.74 + 0.14 * n.y);
+  } else if (u_detail == 1) {
+    // Medium: one neutral sky light and the sun.
+    c = col * (0.62 + 0.45 * sun);
+  } else {
+    // High: blue sky from above, warm bounce from the ground, a warm sun and a rim of sky light
+    // on the edges turned away from it.
+    vec3 ambient = mix(vec3(0.50, 0.46, 0.40), vec3(0.80, 0.88, 1.0), n.y * 0.5 + 0.5);
+    c = col * (ambient * 0.68 + vec3(1.0, 0.96, 0.88) * sun * 0.45);
+    float rim = pow(1.0 - abs(n.y), 3.0) * (1.0 - sun) * 0.16;
+    c += vec3(0.75, 0.85, 1.0) * rim;
+  }
+  return min(c, vec3(1.0));
+}
+)";
+
+const char* kModelVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_nrm;
 layout(location = 2) in vec4 a_col;
@@ -27,8 +56,7 @@ layout(location = 8) in vec4 i_tint;
 layout(location = 9) in vec2 i_anim;
 uniform mat4 u_vp;
 uniform float u_swing;
-out vec3 v_nrm;
-out vec3 v_col;
+flat out vec3 v_col;
 void main() {
   vec3 p = a_pos;
   vec3 n = a_nrm;
@@ -42,40 +70,16 @@ void main() {
   }
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
   gl_Position = u_vp * (m * vec4(p, 1.0));
-  v_nrm = mat3(m) * n;
   vec3 col = a_col.rgb;
   if (a_col.a > 0.5) col *= i_tint.rgb;
-  v_col = col;
+  v_col = lit(mat3(m) * n, col);
 }
 )";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 v_nrm;
-in vec3 v_col;
-uniform vec3 u_light;
-uniform int u_detail;
+flat in vec3 v_col;
 out vec4 o_color;
-void main() {
-  // Normals face outward by construction; the view flips handedness, so winding says nothing.
-  vec3 n = normalize(v_nrm);
-  vec3 c;
-  float sun = max(dot(n, u_light), 0.0);
-  if (u_detail <= 0) {
-    // Low: flat colours, a little darker on the sides.
-    c = v_col * (0.74 + 0.14 * n.y);
-  } else if (u_detail == 1) {
-    // Medium: one neutral sky light and the sun.
-    c = v_col * (0.62 + 0.45 * sun);
-  } else {
-    // High: blue sky from above, warm bounce from the ground, a warm sun and a rim of sky light
-    // on the edges turned away from it.
-    vec3 ambient = mix(vec3(0.50, 0.46, 0.40), vec3(0.80, 0.88, 1.0), n.y * 0.5 + 0.5);
-    c = v_col * (ambient * 0.68 + vec3(1.0, 0.96, 0.88) * sun * 0.45);
-    float rim = pow(1.0 - abs(n.y), 3.0) * (1.0 - sun) * 0.16;
-    c += vec3(0.75, 0.85, 1.0) * rim;
-  }
-  o_color = vec4(min(c, vec3(1.0)), 1.0);
-}
+void main() { o_color = vec4(v_col, 1.0); }
 )";
 
 const char* kShadowVs = R"(#version 330 core
@@ -143,6 +147,10 @@ std::vector<ModelVertex> bake_model(const ModelData& model) {
   return out;
 }
 
+std::string ModelBatches::lit_vertex_shader(const char* body) {
+  return std::string(kGlslVersion) + kLighting + body;
+}
+
 const char* ModelBatches::lit_fragment_shader() {
   return kLitFs;
 }
@@ -169,7 +177,7 @@ void ModelBatches::release() {
 }
 
 bool ModelBatches::init(std::string& why) {
-  prog_ = link_program(kModelVs, kLitFs, why);
+  prog_ = link_program(lit_vertex_shader(kModelVs).c_str(), kLitFs, why);
   if (!prog_) return false;
   shadow_prog_ = link_program(kShadowVs, kShadowFs, why);
   if (!shadow_prog_) return false;

@@ -55,8 +55,11 @@ class ModelBatches {
   int draw_models(const Mat4& vp, Vec3 light, int detail, bool swing);
   int draw_shadows(const Mat4& vp);
 
-  // The lit fragment shader both the shapes and the models use; `u_detail` picks the shading:
-  // 0 flat, 1 sun and one sky light, 2 a blue sky, warm sun and rim light.
+  // The lit shaders both the shapes and the models use: a vertex shader of `body` (without its
+  // version line) that sets `flat out vec3 v_col` with `lit(normal, colour)`, and the fragment
+  // shader that draws it. `u_detail` picks the shading: 0 flat, 1 sun and one sky light, 2 a blue
+  // sky, warm sun and rim light.
+  static std::string lit_vertex_shader(const char* body);
   static const char* lit_fragment_shader();
 
  private:

@@ -24,7 +24,7 @@ namespace {
 constexpr float kDeg = 3.14159265358979f / 180.f;
 
 // Shapes are drawn instanced: each copy brings its model and normal matrices and its two colours.
-const char* kLitVs = R"(#version 330 core
+const char* kLitVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_nrm;
 layout(location = 2) in vec4 a_col;
@@ -38,15 +38,13 @@ layout(location = 10) in vec3 i_n2;
 layout(location = 11) in vec4 i_color;
 layout(location = 12) in vec4 i_accent;
 uniform mat4 u_vp;
-out vec3 v_nrm;
-out vec3 v_col;
+flat out vec3 v_col;
 void main() {
   gl_Position = u_vp * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0));
-  v_nrm = mat3(i_n0, i_n1, i_n2) * a_nrm;
   vec3 c = a_col.rgb;
   if (a_col.a > 1.5) c *= i_accent.rgb;
   else if (a_col.a > 0.5) c *= i_color.rgb;
-  v_col = c;
+  v_col = lit(mat3(i_n0, i_n1, i_n2) * a_nrm, c);
 }
 )";
 
@@ -214,7 +212,8 @@ SceneRenderer::Mesh SceneRenderer::upload(const std::vector<Vertex>& v) {
 }
 
 bool SceneRenderer::init(std::string& why) {
-  lit_ = link_program(kLitVs, ModelBatches::lit_fragment_shader(), why);
+  lit_ = link_program(ModelBatches::lit_vertex_shader(kLitVs).c_str(),
+                      ModelBatches::lit_fragment_shader(), why);
   if (!lit_) return false;
   u_vp_ = glGetUniformLocation(lit_, "u_vp");
   u_light_ = glGetUniformLocation(lit_, "u_light");
