@@ -263,18 +263,28 @@ ModelBatches::Batch& ModelBatches::batch_for(const std::string& model, Log& log)
     glBindVertexArray(0);
     b.count = static_cast<int>(v.size());
   }
+  b.height = data.height;
   return batches_.emplace(model, std::move(b)).first->second;
 }
 
-float ModelBatches::add(const std::string& model, const Mat4& world, Color tint, float phase,
-                        float amount, Log& log) {
+ModelBatches::Batch* ModelBatches::find(const std::string& model, Log& log) {
   Batch& b = batch_for(model, log);
-  if (!b.count) return 0;
+  return b.count ? &b : nullptr;
+}
+
+void ModelBatches::add(Batch& b, const Mat4& world, Color tint, float phase, float amount) {
   b.instances.insert(b.instances.end(), world.begin(), world.end());
   const float rest[6] = {tint.r, tint.g, tint.b, 1, phase, amount};
   b.instances.insert(b.instances.end(), rest, rest + 6);
   ++copies_;
-  return library_->get(model, log).height;
+}
+
+float ModelBatches::add(const std::string& model, const Mat4& world, Color tint, float phase,
+                        float amount, Log& log) {
+  Batch* b = find(model, log);
+  if (!b) return 0;
+  add(*b, world, tint, phase, amount);
+  return b->height;
 }
 
 void ModelBatches::add_shadow(Vec3 at, float radius) {

@@ -41,10 +41,21 @@ class ModelBatches {
   // Models are read from models/ under the data folder `dir`; another folder drops what was read.
   void set_folder(const std::string& dir);
 
+  // A model's baked mesh and the frame's copies of it.
+  struct Batch {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+    float height = 0;              // the model's, for shadows
+    std::vector<float> instances;  // kInstanceFloats per copy
+  };
+
   // Starts a frame's lists.
   void begin();
-  // One copy of `model` with this world matrix; `phase` and `amount` drive the parts' swing.
-  // Returns the model's height (for shadows), 0 when nothing can be drawn.
+  // The batch of `model`, read and baked on first use; null when it has nothing to draw.
+  Batch* find(const std::string& model, Log& log);
+  // One copy in `batch` with this world matrix; `phase` and `amount` drive the parts' swing.
+  void add(Batch& batch, const Mat4& world, Color tint, float phase, float amount);
+  // The same for a model by name; returns its height (for shadows), 0 when nothing can be drawn.
   float add(const std::string& model, const Mat4& world, Color tint, float phase, float amount,
             Log& log);
   void add_shadow(Vec3 at, float radius);
@@ -63,11 +74,6 @@ class ModelBatches {
   static const char* lit_fragment_shader();
 
  private:
-  struct Batch {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
-    std::vector<float> instances;  // kInstanceFloats per copy
-  };
   Batch& batch_for(const std::string& model, Log& log);
   void release();
 

@@ -84,6 +84,12 @@ M3 m3_mul(const M3& a, const M3& b) {
 
 // Roll (z), then pitch (x), then yaw (y): the order the scene objects use.
 M3 euler(Vec3 e) {
+  // Most of the scene stands upright, turned about y at most.
+  if (e.x == 0 && e.z == 0) {
+    if (e.y == 0) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
+    return {cy, 0, -sy, 0, 1, 0, sy, 0, cy};
+  }
   float cx = std::cos(e.x * kDeg), sx = std::sin(e.x * kDeg);
   float cy = std::cos(e.y * kDeg), sy = std::sin(e.y * kDeg);
   float cz = std::cos(e.z * kDeg), sz = std::sin(e.z * kDeg);
@@ -308,7 +314,8 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   models_.begin();
   auto shadow_under = [&](const Mat4& model, float height, float spread) {
     Vec3 cx = column(model, 0), cz = column(model, 2), up = column(model, 1);
-    float r = spread * std::max(std::hypot(cx.x, cx.z), std::hypot(cz.x, cz.z));
+    float r =
+        spread * std::sqrt(std::max(cx.x * cx.x + cx.z * cx.z, cz.x * cz.x + cz.z * cz.z));
     Vec3 base = column(model, 3);
     float h = std::max(up.y, 0.f) * height;
     Vec3 shift{-light.x / light.y * h * 0.3f, 0, -light.z / light.y * h * 0.3f};
@@ -371,13 +378,16 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     const Mat4 base = world_matrix(herd.object());
     const float scale = std::isfinite(herd.scale) ? std::clamp(herd.scale, 0.05f, 20.f) : 1;
     const float bob = std::isfinite(herd.bob) ? herd.bob : 0;
+    ModelBatches::Batch* batch = models_.find(herd.model, log);
+    if (!batch) return;
+    const float h = batch->height;
     int i = 0;
     for (const Herd::Member& a : herd.members()) {
       Vec3 at = a.at;
       if (bob != 0) at.y += bob * std::fabs(std::sin(a.stride * 0.5f + static_cast<float>(i)));
       const float k = scale * a.size;
       const Mat4 m = mat_mul(base, trs(at, euler({0, a.yaw, 0}), {k, k, k}));
-      const float h = models_.add(herd.model, m, {1, 1, 1, 1}, a.stride, 1, log);
+      models_.add(*batch, m, {1, 1, 1, 1}, a.stride, 1);
       if (shadows && herd.shadow && h > 0) shadow_under(m, h, 0.55f);
       ++i;
     }
@@ -386,11 +396,14 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     if (!crowd.active_and_enabled()) return;
     const Mat4 base = world_matrix(crowd.object());
     const size_t colors = crowd.colors.size();
+    ModelBatches::Batch* batch = models_.find(crowd.model, log);
+    if (!batch) return;
+    const float h = batch->height;
     for (const Crowd::Visitor& v : crowd.visitors()) {
       const Mat4 m = mat_mul(base, trs(v.at, euler({0, v.yaw, 0}), {v.size, v.size, v.size}));
       const Color tint =
           colors ? crowd.colors[static_cast<size_t>(v.color) % colors] : Color{0.9f, 0.4f, 0.3f, 1};
-      const float h = models_.add(crowd.model, m, tint, v.stride, 1, log);
+      models_.add(*batch, m, tint, v.stride, 1);
       if (shadows && h > 0) shadow_under(m, h, 0.4f);
     }
   });
