@@ -353,33 +353,52 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
       runs.push_back({mesh, index, 1});
     if (shadows && s.shadow && !shape_is_flat(s.shape)) shadow_under(model, 1, 0.55f);
   };
-  world.for_each<Shape>([&](Shape& s) {
-    if (!s.active_and_enabled()) return;
-    const Mesh* mesh = mesh_of(s);
-    if (!mesh) return;
-    if (s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc)
-      add_shape(s, mesh, flat_runs_);
-    else
-      solids_.push_back({mesh, &s});
-  });
+  // One walk over the world sorts out what the view draws, flat patches taken in scene order.
+  figures_.clear();
+  herds_.clear();
+  crowds_.clear();
+  const TypeInfo &shape_type = Shape::static_type(), &figure_type = Figure::static_type(),
+                 &herd_type = Herd::static_type(), &crowd_type = Crowd::static_type();
+  for (Component* c : world.components()) {
+    if (!c->alive()) continue;
+    const TypeInfo& type = c->type_info();
+    if (type.is_a(shape_type)) {
+      auto& s = static_cast<Shape&>(*c);
+      if (!s.active_and_enabled()) continue;
+      const Mesh* mesh = mesh_of(s);
+      if (!mesh) continue;
+      if (s.shape == ShapeKind::Plane || s.shape == ShapeKind::Disc)
+        add_shape(s, mesh, flat_runs_);
+      else
+        solids_.push_back({mesh, &s});
+    } else if (type.is_a(figure_type)) {
+      figures_.push_back(static_cast<Figure*>(c));
+    } else if (type.is_a(herd_type)) {
+      herds_.push_back(static_cast<Herd*>(c));
+    } else if (type.is_a(crowd_type)) {
+      crowds_.push_back(static_cast<Crowd*>(c));
+    }
+  }
   // Standing shapes test depth, so their order is free: grouped by mesh, one draw each.
   std::stable_sort(solids_.begin(), solids_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [mesh, s] : solids_) add_shape(*s, mesh, solid_runs_);
 
-  world.for_each<Figure>([&](Figure& f) {
-    if (!f.active_and_enabled()) return;
+  for (Figure* each : figures_) {
+    Figure& f = *each;
+    if (!f.active_and_enabled()) continue;
     const Mat4 m = world_matrix(f.object());
     const float h = models_.add(f.model, m, f.tint, 0, 0, log);
     if (shadows && f.shadow && h > 0) shadow_under(m, h, 0.5f);
-  });
-  world.for_each<Herd>([&](Herd& herd) {
-    if (!herd.active_and_enabled()) return;
+  }
+  for (Herd* each : herds_) {
+    Herd& herd = *each;
+    if (!herd.active_and_enabled()) continue;
     const Mat4 base = world_matrix(herd.object());
     const float scale = std::isfinite(herd.scale) ? std::clamp(herd.scale, 0.05f, 20.f) : 1;
     const float bob = std::isfinite(herd.bob) ? herd.bob : 0;
     ModelBatches::Batch* batch = models_.find(herd.model, log);
-    if (!batch) return;
+    if (!batch) continue;
     const float h = batch->height;
     int i = 0;
     for (const Herd::Member& a : herd.members()) {
@@ -391,13 +410,14 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
       if (shadows && herd.shadow && h > 0) shadow_under(m, h, 0.55f);
       ++i;
     }
-  });
-  world.for_each<Crowd>([&](Crowd& crowd) {
-    if (!crowd.active_and_enabled()) return;
+  }
+  for (Crowd* each : crowds_) {
+    Crowd& crowd = *each;
+    if (!crowd.active_and_enabled()) continue;
     const Mat4 base = world_matrix(crowd.object());
     const size_t colors = crowd.colors.size();
     ModelBatches::Batch* batch = models_.find(crowd.model, log);
-    if (!batch) return;
+    if (!batch) continue;
     const float h = batch->height;
     for (const Crowd::Visitor& v : crowd.visitors()) {
       const Mat4 m = mat_mul(base, trs(v.at, euler({0, v.yaw, 0}), {v.size, v.size, v.size}));
@@ -406,7 +426,7 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
       models_.add(*batch, m, tint, v.stride, 1);
       if (shadows && h > 0) shadow_under(m, h, 0.4f);
     }
-  });
+  }
   list_ms_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 

@@ -18,6 +18,9 @@ namespace engine {
 class World;
 class Object;
 class Shape;
+class Figure;
+class Herd;
+class Crowd;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -73,6 +76,9 @@ class SceneRenderer {
   std::vector<float> shape_instances_;
   std::vector<ShapeRun> flat_runs_, solid_runs_;
   std::vector<std::pair<const Mesh*, Shape*>> solids_;  // the frame's shapes that stand up
+  std::vector<Figure*> figures_;
+  std::vector<Herd*> herds_;
+  std::vector<Crowd*> crowds_;
   unsigned shape_vbo_ = 0;
   unsigned post_ = 0, post_vao_ = 0;
   double list_ms_ = 0;
