@@ -314,8 +314,7 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   models_.begin();
   auto shadow_under = [&](const Mat4& model, float height, float spread) {
     Vec3 cx = column(model, 0), cz = column(model, 2), up = column(model, 1);
-    float r =
-        spread * std::sqrt(std::max(cx.x * cx.x + cx.z * cx.z, cz.x * cz.x + cz.z * cz.z));
+    float r = spread * std::sqrt(std::max(cx.x * cx.x + cx.z * cx.z, cz.x * cz.x + cz.z * cz.z));
     Vec3 base = column(model, 3);
     float h = std::max(up.y, 0.f) * height;
     Vec3 shift{-light.x / light.y * h * 0.3f, 0, -light.z / light.y * h * 0.3f};
@@ -338,15 +337,15 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
   };
   auto add_shape = [&](const Shape& s, const Mesh* mesh, std::vector<ShapeRun>& runs) {
     const bool sized = shape_built_to_size(s.shape);
-    Mat4 model = mat_mul(world_matrix(s.object()),
-                         trs(s.offset, {1, 0, 0, 0, 1, 0, 0, 0, 1}, sized ? Vec3{1, 1, 1} : s.size));
+    Mat4 model = mat_mul(world_matrix(s.object()), trs(s.offset, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                                       sized ? Vec3{1, 1, 1} : s.size));
     M3 nm = normal_matrix(model);
     const size_t index = shape_instances_.size() / kShapeFloats;
     shape_instances_.insert(shape_instances_.end(), model.begin(), model.end());
     shape_instances_.insert(shape_instances_.end(), nm.begin(), nm.end());
-    shape_instances_.insert(shape_instances_.end(), {s.color.r, s.color.g, s.color.b, s.color.a,
-                                                     s.accent.r, s.accent.g, s.accent.b,
-                                                     s.accent.a});
+    shape_instances_.insert(shape_instances_.end(),
+                            {s.color.r, s.color.g, s.color.b, s.color.a, s.accent.r, s.accent.g,
+                             s.accent.b, s.accent.a});
     if (!runs.empty() && runs.back().mesh == mesh && runs.back().first + runs.back().count == index)
       ++runs.back().count;
     else

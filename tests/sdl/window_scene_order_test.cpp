@@ -24,16 +24,17 @@ using testing_support::under_xvfb;
 
 std::string shape(const char* name, const char* kind, const char* rgb, float size, float x = 0,
                   float z = 0) {
-  return std::string("{\"name\": \"") + name + "\", \"position\": [" + std::to_string(x) +
-         ", 0, " + std::to_string(z) + "], \"components\": [{\"type\": \"Shape\", \"shape\": \"" +
-         kind + "\", \"color\": " + rgb + ", \"size\": {\"x\": " + std::to_string(size) +
+  return std::string("{\"name\": \"") + name + "\", \"position\": [" + std::to_string(x) + ", 0, " +
+         std::to_string(z) + "], \"components\": [{\"type\": \"Shape\", \"shape\": \"" + kind +
+         "\", \"color\": " + rgb + ", \"size\": {\"x\": " + std::to_string(size) +
          ", \"y\": " + std::to_string(size) + ", \"z\": " + std::to_string(size) +
          "}, \"shadow\": false}]}";
 }
 
 TEST(WindowSceneOrder, PatchesKeepSceneOrderAcrossKindsAndBlocksAreShadedPerFace) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("menagerie_patches_" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("menagerie_patches_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   {
