@@ -2,9 +2,10 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <memory_resource>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +21,43 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+// Memory handed out in blocks and given back all at once, when the arena goes.
+class LoadArena {
+ public:
+  void* allocate(size_t bytes, size_t align) {
+    size_t at = (used_ + align - 1) & ~(align - 1);
+    if (blocks_.empty() || at + bytes > size_) {
+      size_ = std::max(bytes + align, std::min(size_ * 2 + 4096, size_t{1} << 20));
+      blocks_.push_back(std::make_unique<std::max_align_t[]>(size_ / sizeof(std::max_align_t) + 1));
+      used_ = 0;
+      at = 0;
+    }
+    used_ = at + bytes;
+    return reinterpret_cast<std::byte*>(blocks_.back().get()) + at;
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  size_t size_ = 0;  // of the newest block
+  size_t used_ = 0;  // bytes of it handed out
+};
+
+// A container's allocator on a LoadArena: frees nothing on its own.
+template <class T>
+struct ArenaAllocator {
+  using value_type = T;
+  explicit ArenaAllocator(LoadArena& a) : arena(&a) {}
+  template <class U>
+  ArenaAllocator(const ArenaAllocator<U>& o) : arena(o.arena) {}
+  T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+  void deallocate(T*, size_t) {}
+  template <class U>
+  bool operator==(const ArenaAllocator<U>& o) const {
+    return arena == o.arena;
+  }
+  LoadArena* arena;
+};
+
 // What a loader needs while it reads one file.
 struct LoadContext {
   LoadContext(Host& h, Assets& a) : host(h), assets(a) {
@@ -33,10 +71,12 @@ struct LoadContext {
   std::vector<std::function<void()>> fixups;
   // The load's own paths and tables take their memory from one arena, freed at once with the
   // context: a block per object, freed one by one, made loading slower the more objects it held.
-  std::pmr::monotonic_buffer_resource arena;
+  LoadArena arena;
   // Components whose fields this load has set: their fix-ups point into them, so a second entry
   // for one of them (listed twice, or patched twice) is refused rather than loaded over them.
-  std::pmr::unordered_set<const Component*> filled{&arena};
+  std::unordered_set<const Component*, std::hash<const Component*>, std::equal_to<>,
+                     ArenaAllocator<const Component*>>
+      filled{ArenaAllocator<const Component*>(arena)};
 
   // Records `o` as the object of this load at the authored `path`; a later object at the same
   // path takes its place. Returns the path as kept, valid as long as the context.
@@ -112,8 +152,12 @@ struct LoadContext {
  private:
   std::string where_;
   std::vector<size_t> marks_;  // where_'s length before each place entered
-  std::pmr::vector<std::pair<std::string_view, Object*>> paths_{&arena};  // in creation order
-  std::pmr::unordered_map<std::string_view, Object*> by_path_{&arena};
+  using PathEntry = std::pair<std::string_view, Object*>;
+  std::vector<PathEntry, ArenaAllocator<PathEntry>> paths_{
+      ArenaAllocator<PathEntry>(arena)};  // in creation order
+  std::unordered_map<std::string_view, Object*, std::hash<std::string_view>, std::equal_to<>,
+                     ArenaAllocator<std::pair<const std::string_view, Object*>>>
+      by_path_{ArenaAllocator<std::pair<const std::string_view, Object*>>(arena)};
   size_t indexed_ = 0;  // entries of paths_ in by_path_
 };
 
