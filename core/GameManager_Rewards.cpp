@@ -313,20 +313,22 @@ void GameManager::GiveDailyReward() {
   double away = 0;
   if (StoredTimer(DailyTimer_SaveName, stored) && SecondsSinceSave(away))
     DailyCountdownTimer = stored - static_cast<float>(away);
+  bool due = false;
   if (!(DailyCountdownTimer > 0)) {
-    const bool due =
-        A.d >= RewardDay || A.h >= RewardHour || A.m >= RewardMinutes || A.s >= RewardSeconds;
-    if (due) {
-      if (DailyRewardID >= 0)
-        rewards->SetRewardMessage(
-            RewardType::Daily, DailyRewardID,
-            "YOU HAVE LOGGED IN " + std::to_string(Days + 1) + " DAYS IN A ROW!");
-      rewards->GiveReward(DailyRewardID, RewardType::Daily);
-    }
+    due = A.d >= RewardDay || A.h >= RewardHour || A.m >= RewardMinutes || A.s >= RewardSeconds;
     DailyCountdownTimer = 86400;
   }
   store->set_int(DailyDaysPlayed_SaveName, Days);
   if (continued) StoreMoment(*store, anchorKeys, now);
+  // Given last: the bonus is worth the streak just stored, and the save that keeps it keeps the
+  // new countdown too, so a game that ends during the spin does not give it again.
+  if (due) {
+    if (DailyRewardID >= 0)
+      rewards->SetRewardMessage(
+          RewardType::Daily, DailyRewardID,
+          "YOU HAVE LOGGED IN " + std::to_string(Days + 1) + " DAYS IN A ROW!");
+    rewards->GiveReward(DailyRewardID, RewardType::Daily);
+  }
 }
 
 void GameManager::InitHourlyBonus() {

@@ -166,13 +166,60 @@ void RewardManager::GiveReward(int RewardID, RewardType reward) {
 }
 
 void RewardManager::GiveReward(int RewardID, RewardType reward, bool IsRandom) {
+  // A level-up prize is paid when it is collected, with the level-up: a game that ends during its
+  // spin offers the level-up again, prize and all, on the next start.
+  if (reward == RewardType::LevelUp || !InRange(reward)) {
+    OpenPanel();
+    start_routine(StartSpin(RewardID, reward, IsRandom));
+    return;
+  }
+  // Every other prize is the player's as soon as it is given: credited and saved before the spin,
+  // which only reveals it.
+  Profile::Reward* R = Pick(RewardID, reward, IsRandom);
+  double amount = 0;
+  if (R && Grant(*R, reward, amount))
+    if (GameManager* gm = gameManager()) gm->Save();
+  OpenPanel();
+  start_routine(StartSpin(RewardID, reward, IsRandom, true, R, amount));
+}
+
+void RewardManager::OpenPanel() {
   Reset();
   SetPanelShown(true);
   if (CollectButton) {
     if (CollectX2) CollectX2->interactable = false;
     CollectButton->interactable = false;
   }
-  start_routine(StartSpin(RewardID, reward, IsRandom));
+}
+
+double RewardManager::ValueOf(Profile::Reward& R) {
+  const std::string& name = R.asset_name;
+  if (name == "DEMO_Message_WelcomeBack") {
+    GameManager* gm = gameManager();
+    return static_cast<double>(gm ? gm->RewardValueSum : 0);
+  }
+  if (name == "DEMO_Reward_Achievement" || name == "DEMO_Reward_LevelUp") return 1;
+  return Calculator::RewardedValue(R, host().random, Calculator::Level());
+}
+
+double RewardManager::DailyStreakFactor() {
+  int32_t D = 0;
+  if (GameManager* gm = gameManager())
+    if (engine::KeyValueStore* store = host().store.get())
+      StoredValue::read(*store, gm->DailyDaysPlayed_SaveName, D, 0, std::max(0, gm->MaxDays),
+                        "RewardManager", host().log);
+  return static_cast<double>(D) + 1;
+}
+
+bool RewardManager::Grant(Profile::Reward& R, RewardType reward, double& amount) {
+  if (reward == RewardType::Daily) {
+    R.RewardValue = Calculator::RewardedValue(R, host().random, Calculator::Level());
+    amount = R.RewardValue * DailyStreakFactor();
+    return Credit(R, amount);
+  }
+  amount = ValueOf(R);
+  R.RewardValue = amount;
+  return !R.IsMessageItem && Credit(R, amount);
 }
 
 std::vector<Profile::Reward*>* RewardManager::Items(RewardType reward) {
@@ -210,16 +257,11 @@ bool RewardManager::SetRewardMessage(RewardType reward, int index, const std::st
 bool RewardManager::GivePaidReward(int RewardID, RewardType reward) {
   Profile::Reward* R = Pick(RewardID, reward, RewardID < 0);
   if (!R) return false;
-  R->RewardValue = Calculator::RewardedValue(*R, host().random, Calculator::Level());
-  if (!R->IsMessageItem) Credit(*R, R->RewardValue);
+  double amount = 0;
+  Grant(*R, reward, amount);
   if (GameManager* gm = gameManager()) gm->Save();
-  Reset();
-  SetPanelShown(true);
-  if (CollectButton) {
-    if (CollectX2) CollectX2->interactable = false;
-    CollectButton->interactable = false;
-  }
-  start_routine(StartSpin(RewardID, reward, RewardID < 0, R));
+  OpenPanel();
+  start_routine(StartSpin(RewardID, reward, RewardID < 0, true, R, amount));
   return true;
 }
 
@@ -244,7 +286,7 @@ Profile::Reward* RewardManager::Pick(int RewardID, RewardType reward, bool IsRan
 }
 
 engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool IsRandom,
-                                         Profile::Reward* credited) {
+                                         bool granted, Profile::Reward* credited, double amount) {
   OnRewardPopUp.invoke();
   float interval = RandomiserSpeed;
   if (!(interval > 0) || !std::isfinite(interval)) {
@@ -267,11 +309,12 @@ engine::Routine RewardManager::StartSpin(int RewardID, RewardType reward, bool I
   Subscribe(reward);
   if (CollectButton) CollectButton->interactable = true;
 
-  Profile::Reward* R = credited ? credited : Pick(RewardID, reward, IsRandom);
+  Profile::Reward* R = granted ? credited : Pick(RewardID, reward, IsRandom);
   if (!R) co_return;
   RewardChosen = R;
   shown_type_ = reward;
-  revealing_credited_ = credited != nullptr;
+  revealing_credited_ = granted;
+  revealed_value_ = amount;
   if (reward == RewardType::Daily)
     ShowRewardDailyBonus();
   else
@@ -294,11 +337,9 @@ bool RewardManager::Credit(const Profile::Reward& reward, double value) {
 void RewardManager::ShowReward() {
   Profile::Reward* R = RewardChosen;
   if (!R) return;
-  double V;
+  const double V = revealing_credited_ ? revealed_value_ : ValueOf(*R);
   const std::string& name = R->asset_name;
   if (name == "DEMO_Message_WelcomeBack") {
-    GameManager* gm = gameManager();
-    V = static_cast<double>(gm ? gm->RewardValueSum : 0);
     R->RewardMessage.clear();
     if (CollectX2) {
       CollectX2->object().SetActive(true);
@@ -306,14 +347,10 @@ void RewardManager::ShowReward() {
     }
   } else if (name == "DEMO_Reward_Achievement" || name == "DEMO_Reward_LevelUp") {
     R->RewardMessage.clear();
-    V = 1;
     if (CollectX2) {
       CollectX2->object().SetActive(false);
       CollectX2->interactable = false;
     }
-  } else {
-    V = revealing_credited_ ? R->RewardValue
-                            : Calculator::RewardedValue(*R, host().random, Calculator::Level());
   }
   R->RewardValue = V;
   if (RewardTitleText) {
@@ -337,26 +374,19 @@ void RewardManager::ShowReward() {
   if (revealing_credited_) {
     if (GameManager* gm = gameManager()) gm->UpdateCurrencyUI(R->Reward_Currency);
   } else if (!R->IsMessageItem && Credit(*R, V)) {
-    if (GameManager* gm = gameManager()) {
-      gm->UpdateCurrencyUI(R->Reward_Currency);
-      // What the panel shows as won is the player's from now on, even if the game ends before
-      // the panel is closed. A level-up reward is kept with the level-up, when it is collected.
-      if (shown_type_ != RewardType::LevelUp) gm->Save();
-    }
+    // A level-up reward is kept with the level-up, when it is collected.
+    if (GameManager* gm = gameManager()) gm->UpdateCurrencyUI(R->Reward_Currency);
   }
 }
 
 void RewardManager::ShowRewardDailyBonus() {
   Profile::Reward* R = RewardChosen;
   if (!R) return;
-  const double V = Calculator::RewardedValue(*R, host().random, Calculator::Level());
-  R->RewardValue = V;
-  int32_t D = 0;
-  if (GameManager* gm = gameManager())
-    if (engine::KeyValueStore* store = host().store.get())
-      StoredValue::read(*store, gm->DailyDaysPlayed_SaveName, D, 0, std::max(0, gm->MaxDays),
-                        "RewardManager", host().log);
-  const double A = V * (static_cast<double>(D) + 1);
+  double A = revealed_value_;
+  if (!revealing_credited_) {
+    R->RewardValue = Calculator::RewardedValue(*R, host().random, Calculator::Level());
+    A = R->RewardValue * DailyStreakFactor();
+  }
   if (RewardTitleText) {
     RewardTitleText->color = R->RewardTitleColour;
     RewardTitleText->set_text(R->RewardTitle);
@@ -372,11 +402,14 @@ void RewardManager::ShowRewardDailyBonus() {
     RewardValueText->color = R->RewardValueColour;
     RewardValueText->set_text(R->RewardText + amount + " " + currency + R->RewardText2);
   }
-  if (Credit(*R, A))
+  if (revealing_credited_) {
+    if (GameManager* gm = gameManager()) gm->UpdateCurrencyUI(R->Reward_Currency);
+  } else if (Credit(*R, A)) {
     if (GameManager* gm = gameManager()) {
       gm->UpdateCurrencyUI(R->Reward_Currency);
       gm->Save();
     }
+  }
 }
 
 void RewardManager::ShowTimeAway() {

@@ -1,5 +1,6 @@
-// The reward manager: every prize of the game passes through its panel, which spins, reveals the
-// prize, credits it at once and closes when the player collects it.
+// The reward manager: every prize of the game passes through it. A prize is credited and saved when
+// it is given (a level-up prize when it is collected); the panel spins, reveals it and closes when
+// the player collects it.
 #pragma once
 
 #include <string>
@@ -85,11 +86,12 @@ class RewardManager : public RewardGiver {
   virtual void RandomiseAll();
   virtual void GiveReward(int RewardID);
   void GiveReward(int RewardID, RewardType reward) override;
+  // Picks, credits and saves the prize at once (a level-up prize: at the reveal, kept when it is
+  // collected), then spins the panel to reveal it.
   virtual void GiveReward(int RewardID, RewardType reward, bool IsRandom);
-  // For a prize the player has paid for: picks reward `RewardID` of the type's list (negative: a
-  // random one), credits its value and saves at once, together with the payment made before the
-  // call; the panel then spins and reveals it as it always does, crediting nothing more. A game
-  // that ends during the spin keeps both. False, with nothing credited, when the list is empty.
+  // For a prize the player has paid for: as GiveReward, and the save is made even when nothing is
+  // credited, so that it keeps the payment made before the call. False, with nothing credited,
+  // when the list is empty.
   virtual bool GivePaidReward(int RewardID, RewardType reward);
   virtual void ShowReward();
   virtual void ShowRewardDailyBonus();
@@ -105,8 +107,18 @@ class RewardManager : public RewardGiver {
  private:
   std::string RandomString();
   std::string RandomIcon();
-  engine::Routine StartSpin(int RewardID, RewardType reward, bool IsRandom,
-                            Profile::Reward* credited = nullptr);
+  // With `granted` the prize was picked and credited when it was given: `credited` (null when the
+  // list was empty) is revealed as worth `amount`.
+  engine::Routine StartSpin(int RewardID, RewardType reward, bool IsRandom, bool granted = false,
+                            Profile::Reward* credited = nullptr, double amount = 0);
+  // Shows the panel spinning, its buttons off.
+  void OpenPanel();
+  // The value of a reward shown by ShowReward, by the names with a value of their own.
+  double ValueOf(Profile::Reward& R);
+  // The daily bonus's multiplier: the stored login streak plus one.
+  double DailyStreakFactor();
+  // Values the prize by its type's rule into `amount` and credits it; true when a record was.
+  bool Grant(Profile::Reward& R, RewardType reward, double& amount);
   // The prize of reward `RewardID` of the list, by the panel's rules; null (logged) without one.
   Profile::Reward* Pick(int RewardID, RewardType reward, bool IsRandom);
   // Adds `value` to every currency record named like the reward's currency; true when one is.
@@ -120,7 +132,8 @@ class RewardManager : public RewardGiver {
   engine::TimerId randomiser_ = 0;
   RewardType shown_type_ = RewardType::Custom;  // of the reward being shown
   bool warned_strings_ = false;
-  bool revealing_credited_ = false;  // ShowReward reveals a prize credited when it was paid for
+  bool revealing_credited_ = false;  // the prize being revealed was credited when it was given
+  double revealed_value_ = 0;        // and is worth this
 };
 
 }  // namespace Morvik

@@ -103,10 +103,9 @@ TEST(ModuleStoredValues, TamperedValuesAreLoggedWithTheirKeyAndKeptOrClamped) {
 // paid as the longest.
 TEST(ModuleStoredValues, ADailyStreakPastTheLongestIsPaidAsTheLongest) {
   auto tokens_paid = [](const char* streak) {
-    const Played r =
-        play(std::string("frames 10\nwait 6\nfocus lost\nclock +108000\nrestart killed\n"
-                         "wait 5.2\nstore set DaysPlayed int ") +
-             streak + "\nwait 3.2\nprint GameManager.Currency[1].Amount\n");
+    const Played r = play(std::string("frames 10\nwait 6\nstore set DaysPlayed int ") + streak +
+                          "\ncall RewardManager.GiveReward 0 Daily\nwait 3.2\n"
+                          "print GameManager.Currency[1].Amount\n");
     EXPECT_EQ(r.status, 0) << r.out;
     return std::pair{r.out, r.log};
   };

@@ -60,15 +60,15 @@ TEST_F(RewardPanel, SpinsThenRevealsCreditsAtOnceAndClosesOnCollect) {
     seen.push_back(rm.RewardValueText->text);
   }
   EXPECT_GT(std::set<std::string>(seen.begin(), seen.end()).size(), 4u);
-  EXPECT_EQ(g.cash(), before) << "nothing is credited before the reveal";
+  EXPECT_EQ(g.cash(), before + 40) << "credited when given, before the reveal";
+  EXPECT_EQ(g.store().get_text("Currency_Cash"), std::to_string(static_cast<int>(before + 40)))
+      << "and stored at once";
   EXPECT_EQ(rm.RewardChosen, nullptr);
   g.run("wait 2\n");
   ASSERT_NE(rm.RewardChosen, nullptr);
   EXPECT_EQ(rm.RewardValueText->text, "Claim 40 Cash");
   EXPECT_EQ(rm.RewardMessageText->text, "YOU WON! \n +40");
-  EXPECT_EQ(g.cash(), before + 40) << "credited when shown";
-  EXPECT_EQ(g.store().get_text("Currency_Cash"), std::to_string(static_cast<int>(before + 40)))
-      << "and stored at once";
+  EXPECT_EQ(g.cash(), before + 40) << "the reveal credits nothing more";
   // The digits stop once the prize is shown.
   g.run("wait 0.5\n");
   EXPECT_EQ(rm.RewardValueText->text, "Claim 40 Cash");

@@ -59,18 +59,20 @@ TEST_F(TimeAway, TheKeeperEarnsForTheHourAwayAndThePanelShowsItsLedger) {
   EXPECT_NEAR(paid, payout * static_cast<double>(away / turn), payout);
   EXPECT_GE(away, 3600);
   EXPECT_LT(away, 3603);
-  EXPECT_NEAR(g.cash(), before + paid, 2 * payout) << "the keeper goes on collecting meanwhile";
   EXPECT_EQ(g.gm().TotalAmountCollected >= paid, true);
-  // The welcome-back reward: the level's requirement per day away, in proportion.
+  // The welcome-back reward: the level's requirement per day away, in proportion, credited with
+  // the earnings when the panel opens.
   const int expected = static_cast<int>(1e5 / 24 + (1e5 / 86400) * (away - 3600));
   EXPECT_EQ(g.gm().RewardValueSum, expected);
+  EXPECT_NEAR(g.cash(), before + paid + expected, 2 * payout)
+      << "the keeper goes on collecting meanwhile";
   EXPECT_EQ(g.rm().MessageItems[0]->RewardMessage.rfind("IT'S BEEN 1 HOURS 0 MINS ", 0), 0u);
   EXPECT_NE(g.rm().MessageItems[0]->RewardMessage.find(" SECS! SINCE YOU LAST PLAYED! COLLECT!"),
             std::string::npos);
   const double atShow = g.cash();
   g.run("wait 3\n");
   EXPECT_EQ(g.print(std::string(kPanel) + "Title:Text.text"), "\"WELCOME BACK!\"");
-  EXPECT_NEAR(g.cash(), atShow + expected, 3 * payout);
+  EXPECT_NEAR(g.cash(), atShow, 3 * payout) << "the reveal credits nothing more";
   EXPECT_EQ(g.print(std::string(kPanel) + "TimeAway/Away:Text.text"), "\"YOU WERE AWAY 1 HOUR\"");
   const std::string amount = *Morvik::NumberFormat::FormatEveryThirdPower(
       Morvik::NumberFormat::shortNotation(), paid, "N0", "N2");
@@ -249,15 +251,15 @@ TEST(Daily, TheStreakGrowsOnTheNextDayAndThePanelPaysIt) {
     g.run("frames 10\nwait 6\n");  // the first start writes the anchor and DaysPlayed 0
     ASSERT_EQ(g.store().get_int("DaysPlayed"), 0);
     const int day = g.store().get_int("LastOpened_Day");
+    const double tokens = g.tokens();
     g.run("focus lost\nclock +" + std::to_string(c.hours * 3600) + "\nrestart killed\nwait 5.2\n");
     EXPECT_TRUE(g.panel_open()) << c.hours;
     EXPECT_EQ(g.store().get_int("DaysPlayed"), c.streak) << c.hours;
     EXPECT_EQ(g.store().get_int("LastOpened_Day") != day, c.anchor_moves) << c.hours;
     EXPECT_EQ(g.rm().DailyRewardItems[0]->RewardMessage,
               "YOU HAVE LOGGED IN " + std::to_string(c.streak + 1) + " DAYS IN A ROW!");
-    const double tokens = g.tokens();
+    EXPECT_GT(g.tokens(), tokens) << c.hours << ": paid when the panel opens";
     g.run("wait 3.2\n");
-    EXPECT_GT(g.tokens(), tokens) << c.hours;
     // A restart within the hour, saved in between, pays no second daily reward.
     ASSERT_TRUE(g.collect());
     g.run("focus lost\nclock +1800\nrestart killed\nframes 30\n");
