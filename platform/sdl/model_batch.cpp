@@ -100,8 +100,6 @@ out vec4 o_color;
 void main() { o_color = vec4(0.0, 0.0, 0.0, v_alpha * 0.32); }
 )";
 
-constexpr float kDeg = 3.14159265358979f / 180.f;
-
 ModelVertex model_vertex(Vec3 p, Vec3 n, Color c, float tint, Vec3 pivot, float swing) {
   return {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, tint, pivot.x, pivot.y, pivot.z, swing};
 }
