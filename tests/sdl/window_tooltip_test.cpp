@@ -25,7 +25,7 @@ std::vector<std::string> printed(const std::string& output, const std::string& n
   return out;
 }
 
-std::string script_run(const std::string& size, const std::string& script) {
+testing_support::WindowedRun script_run(const std::string& size, const std::string& script) {
   return under_xvfb("--frames 1 --store :memory: --size " + size +
                         " --data " MENAGERIE_SOURCE_DIR "/data --script " MENAGERIE_SOURCE_DIR
                         "/tests/sdl/" +

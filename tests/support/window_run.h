@@ -2,13 +2,19 @@
 // what it printed.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "virtual_display.h"
 
 namespace testing_support {
 
@@ -17,6 +23,8 @@ struct RunResult {
   std::string output;
 };
 
+// Runs `command` through the shell with its output kept. The shell is killed with the test
+// process and anything it left behind in its process group is ended when it returns.
 inline RunResult run(const std::string& command) {
   namespace fs = std::filesystem;
   static int serial = 0;
@@ -25,7 +33,24 @@ inline RunResult run(const std::string& command) {
        ("menagerie_run_" + std::to_string(getpid()) + "_" + std::to_string(++serial) + ".txt"))
           .string();
   RunResult r;
-  int rc = std::system((command + " > " + out + " 2>&1").c_str());
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    detach_child(parent, 2);
+    int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0) _exit(127);
+    dup2(file, 1);
+    dup2(file, 2);
+    close(file);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return r;
+  setpgid(pid, pid);
+  int rc = 0;
+  while (waitpid(pid, &rc, 0) < 0 && errno == EINTR) {
+  }
+  kill(-pid, SIGKILL);
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   std::ifstream in(out);
   std::stringstream ss;
@@ -35,15 +60,30 @@ inline RunResult run(const std::string& command) {
   return r;
 }
 
-inline bool have_xvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
+inline bool have_xvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // The game with `args` in a window of a virtual screen of the given size.
-inline std::string under_xvfb(const std::string& args, const std::string& screen = "1280x720") {
-  // A server number of its own, so parallel test runs do not race for one.
-  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " + screen +
-         "x24' " + MENAGERIE_BINARY + " " + args;
+struct WindowedRun {
+  std::string args;
+  std::string screen;
+  std::string environment;  // assignments such as "NAME=value " put before the game
+};
+
+// Prefixes environment assignments to the game's command line.
+inline WindowedRun operator+(const std::string& environment, WindowedRun game) {
+  game.environment = environment + game.environment;
+  return game;
+}
+
+inline WindowedRun under_xvfb(const std::string& args, const std::string& screen = "1280x720") {
+  return {args, screen, ""};
+}
+
+// Runs the game on a display of its own, which is stopped when the run ends.
+inline RunResult run(const WindowedRun& game) {
+  VirtualDisplay display(game.screen);
+  if (!display.ready()) return {-1, display.error()};
+  return run(game.environment + display.environment() + " " + MENAGERIE_BINARY + " " + game.args);
 }
 
 }  // namespace testing_support
