@@ -60,7 +60,9 @@ inline RunResult run(const std::string& command) {
   return r;
 }
 
-inline bool have_xvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+inline bool have_xvfb() {
+  return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
 
 // The game with `args` in a window of a virtual screen of the given size.
 struct WindowedRun {
