@@ -33,7 +33,7 @@ void Component::set_enabled(bool e) {
   if (!object_ || !object_->activeInHierarchy() || !created_) return;
   if (e && !enabled_hook_) {
     enabled_hook_ = true;
-    world().mark_start_pending();
+    if (!started_) world().mark_start_pending();
     on_enable();
   } else if (!e && enabled_hook_) {
     enabled_hook_ = false;

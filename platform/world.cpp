@@ -92,9 +92,9 @@ void World::end_batch() {
 }
 
 void World::on_placed(Object* o) {
-  start_pending_ = true;
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
+    if (!c->started_) start_pending_ = true;  // shown again after its start: nothing to look for
     if (!c->created_) {
       c->created_ = true;
       c->on_create();

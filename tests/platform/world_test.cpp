@@ -69,6 +69,25 @@ TEST_F(WorldTest, InactiveObjectsGetNoHooksUntilShown) {
   EXPECT_EQ(o->get_component<Probe>()->frames, 1);
 }
 
+TEST_F(WorldTest, AComponentStartsOnceWhenItIsFirstEnabledAndShown) {
+  Probe* p = make("p");
+  p->set_enabled(false);
+  frames(2);
+  p->object().SetActive(false);
+  p->set_enabled(true);
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"create p"}));
+  p->object().SetActive(true);
+  frames(1);
+  // Hidden and disabled again after its start, it only gets its frames back.
+  p->object().SetActive(false);
+  p->object().SetActive(true);
+  p->set_enabled(false);
+  p->set_enabled(true);
+  frames(1);
+  EXPECT_EQ(g_trace, (std::vector<std::string>{"create p", "start p", "frame p", "frame p"}));
+}
+
 // A component without frame work of its own.
 class Quiet : public engine::Component {
  public:
