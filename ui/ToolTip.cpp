@@ -92,6 +92,7 @@ void ToolTip::UnSubscribe() {
 void ToolTip::OnPointerEnter() {
   inside_ = true;
   rested_ = 0;
+  wake();
 }
 
 void ToolTip::OnPointerExit() {
@@ -116,7 +117,10 @@ void ToolTip::Hide() {
 }
 
 void ToolTip::on_frame() {
-  if (!inside_) return;
+  if (!inside_) {
+    rest();  // until the pointer enters again
+    return;
+  }
   engine::Widget* w = widget_.get();
   if (!w || !w->visible()) {
     inside_ = false;
