@@ -17,7 +17,7 @@ namespace engine {
 bool Widget::visible() const {
   if (!active_and_enabled()) return false;
   for (const Object* o = &object(); o; o = o->parent())
-    if (auto* g = o->get_component<PanelGroup>(); g && g->alpha <= 0.001f) return false;
+    if (auto* g = o->get_component<PanelGroup>(); g && g->faded_out()) return false;
   return true;
 }
 
@@ -26,7 +26,7 @@ bool Selectable::clickable() const {
   // visible() and the groups' click flags in one walk up the hierarchy.
   for (const Object* o = &object(); o; o = o->parent())
     if (auto* g = o->get_component<PanelGroup>();
-        g && (g->alpha <= 0.001f || !g->interactable || !g->blocksRaycasts))
+        g && (g->faded_out() || !g->interactable || !g->blocksRaycasts))
       return false;
   return true;
 }

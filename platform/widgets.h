@@ -234,6 +234,8 @@ class PanelGroup : public Widget {
   float alpha = 1;
   bool blocksRaycasts = true;
   bool interactable = true;
+  // Nothing under a group this faint is drawn or takes the pointer.
+  bool faded_out() const { return alpha <= 0.001f; }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "core/NumberFormat.h"
 #include "platform/culture.h"
+#include "platform/object.h"
 #include "platform/reflect.h"
 #include "progress/AchievementManager.h"
 #include "progress/StatsManager.h"
@@ -13,7 +14,20 @@ void StatsPanel::on_enable() {
   Refresh();
 }
 
+bool StatsPanel::FadedOut() {
+  if (!groupsFound_) {
+    groupsFound_ = true;
+    for (const engine::Object* o = &object(); o; o = o->parent())
+      if (auto* g = o->get_component<engine::PanelGroup>()) groups_.emplace_back(g);
+  }
+  for (const auto& g : groups_)
+    if (const engine::PanelGroup* p = g.get(); p && p->faded_out()) return true;
+  return false;
+}
+
 void StatsPanel::on_frame() {
+  // Nothing shows while faded out; the first frame shown again compares every value.
+  if (FadedOut()) return;
   const StatsManager* stats = StatsManager::Instance.get();
   if (!stats) return;
   if (shown_.size() != Values.size()) {

@@ -1,4 +1,5 @@
-// The statistics view: one label per statistic, brought up to date while the view is shown.
+// The statistics view: one label per statistic, brought up to date while the view is shown (it
+// does nothing while a panel group above it is faded out).
 #pragma once
 
 #include <string>
@@ -32,7 +33,11 @@ class StatsPanel : public engine::Component {
  private:
   void Show(size_t i, double v);
   void ShowReached(const AchievementManager& am);
+  bool FadedOut();
   std::vector<double> shown_;
+  // The panel groups above the view, found on its first frame (parents never change).
+  std::vector<engine::Ref<engine::PanelGroup>> groups_;
+  bool groupsFound_ = false;
   int shownReached_ = -1;
   std::string text_;
 };

@@ -112,4 +112,28 @@ TEST(ProgressScenario, TheFirstPurchaseIsAnAchievementWhoseClaimPaysARewardAndSu
   EXPECT_TRUE(Has(r, "AchievementManager.Clones[1].active = true"));
 }
 
+TEST(ProgressScenario, TheStatisticsViewShowsWhatChangedWhileTheMenuWasClosed) {
+  // A purchase reports its statistic; a designer's `set` writes one behind the events' back.
+  ScriptRun r = run_script(
+      "wait 1\n"
+      "click MenuButtonCanvas/MenuButton:Button\n"
+      "click MenuCanvas/Window/Nav/StatisticsTab:Button\n"
+      "frames 1\n"
+      "click MenuCanvas/Window/Close:Button\n"
+      "click TIGER:BusinessModule.PurchaseButton\n"
+      "set StatsManager.Business_Collected_Total = 42\n"
+      "frames 3\n"
+      "click MenuButtonCanvas/MenuButton:Button\n"
+      "frames 1\n"
+      "print MenuCanvas/Window/Panels/Statistics/StatisticsPanel/Stat 0/Value:Text.text\n"
+      "print MenuCanvas/Window/Panels/Statistics/StatisticsPanel/Stat 2/Value:Text.text\n"
+      "print MenuCanvas/Window/Panels/Statistics/StatisticsPanel/Stat "
+      "Achievements/Value:Text.text\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string stat = "MenuCanvas/Window/Panels/Statistics/StatisticsPanel/Stat ";
+  EXPECT_TRUE(Has(r, stat + "0/Value:Text.text = \"1\"")) << r.out;
+  EXPECT_TRUE(Has(r, stat + "2/Value:Text.text = \"42\""));
+  EXPECT_NE(r.out.find(stat + "Achievements/Value:Text.text = \"1 / "), std::string::npos);
+}
+
 }  // namespace
