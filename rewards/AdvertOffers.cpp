@@ -75,8 +75,9 @@ void RewardLVL::on_start() {
 
 void RewardLVL::on_frame() {
   if (cooldown_ > 0) {
+    const float shown = std::ceil(cooldown_);  // the wait shows whole seconds
     cooldown_ = std::max(0.f, cooldown_ - host().clock.deltaTime);
-    ShowWait();
+    if (std::ceil(cooldown_) != shown) ShowWait();
   }
   AdvertSlot::on_frame();
 }

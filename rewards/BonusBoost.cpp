@@ -18,7 +18,12 @@ engine::Ref<BonusBoost> BonusBoost::Instance;
 
 namespace {
 constexpr const char* kBadge = "X2CollectImg";
+
+// The whole seconds a countdown shows; its text changes only when they do.
+long WholeSeconds(float seconds) {
+  return seconds > 0 ? static_cast<long>(seconds) : 0;
 }
+}  // namespace
 
 GameManager* BonusBoost::gameManager() {
   if (!m_gameManager) m_gameManager = GameManager::Instance;
@@ -168,8 +173,9 @@ engine::Routine BonusBoost::Update_SpeedBonus(float Activation_Time) {
   if (!go_on) co_return;
   _SpeedBonusTimeInSecs = Activation_Time;
   while (_SpeedBonusTimeInSecs > 0.1f) {
+    const long shown = WholeSeconds(_SpeedBonusTimeInSecs);
     _SpeedBonusTimeInSecs -= host().clock.deltaTime;
-    timerTextUI(_SpeedBonusTimeInSecs);
+    if (WholeSeconds(_SpeedBonusTimeInSecs) != shown) timerTextUI(_SpeedBonusTimeInSecs);
     co_await engine::next_frame();
   }
   timerTextUI(_SpeedBonusTimeInSecs);
@@ -221,8 +227,10 @@ engine::Routine BonusBoost::Update_CollectBonus(float Activation_Time) {
   if (!go_on) co_return;
   _CollectionBonusTimeInSecs = Activation_Time;
   while (_CollectionBonusTimeInSecs > 0.1f) {
+    const long shown = WholeSeconds(_CollectionBonusTimeInSecs);
     _CollectionBonusTimeInSecs -= host().clock.deltaTime;
-    if (CollectValueText) CollectValueText->set_text(CountdownText(_CollectionBonusTimeInSecs));
+    if (CollectValueText && WholeSeconds(_CollectionBonusTimeInSecs) != shown)
+      CollectValueText->set_text(CountdownText(_CollectionBonusTimeInSecs));
     co_await engine::next_frame();
   }
   host().log.info("COLLECT BONUS OVER");
@@ -235,7 +243,7 @@ engine::Routine BonusBoost::Update_CollectBonus(float Activation_Time) {
 }
 
 std::string BonusBoost::CountdownText(float seconds) {
-  const long whole = seconds > 0 ? static_cast<long>(seconds) : 0;
+  const long whole = WholeSeconds(seconds);
   char text[32];
   std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
   return text;
