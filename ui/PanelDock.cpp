@@ -115,12 +115,22 @@ void PanelDock::LeaveRow() {
   inRow_ = false;
 }
 
+const engine::FormLayout* PanelDock::FormsOf(size_t i, engine::Widget& bg) {
+  if (forms_.size() != Panels.size()) forms_.assign(Panels.size(), {});
+  PanelForms& kept = forms_[i];
+  if (kept.background != &bg) {
+    kept.background.reset(&bg);
+    kept.forms.reset(bg.object().get_component<engine::FormLayout>());
+  }
+  return kept.forms.get();
+}
+
 void PanelDock::Stack() {
   // Upright, once the layout has put the panels in their upright places: the row starts there.
   bool portrait = engine::UiLayout::form_of(host().screen) == engine::ScreenForm::Portrait;
-  for (auto& p : Panels) {
-    const engine::Widget* bg = p ? p->Background.get() : nullptr;
-    const auto* forms = bg ? bg->object().get_component<engine::FormLayout>() : nullptr;
+  for (size_t i = 0; i < Panels.size(); ++i) {
+    engine::Widget* bg = Panels[i] ? Panels[i]->Background.get() : nullptr;
+    const engine::FormLayout* forms = bg ? FormsOf(i, *bg) : nullptr;
     if (forms && forms->applied() != engine::ScreenForm::Portrait) portrait = false;
   }
   bool row = RowWhenFolded && portrait && Panels.size() > 1;

@@ -46,7 +46,15 @@ class PanelDock : public engine::Component {
   void EnterRow();
   void LeaveRow();
 
+  // The screen forms each panel's background has, looked up again only for a new background.
+  struct PanelForms {
+    engine::Ref<engine::Widget> background;
+    engine::Ref<engine::FormLayout> forms;
+  };
+  const engine::FormLayout* FormsOf(size_t i, engine::Widget& bg);
+
   std::vector<bool> wasCollapsed_, byPlayer_;
+  std::vector<PanelForms> forms_;
   bool phoneSeen_ = false;
   // While in the row: each panel's place in the column, its open button's x, and the header
   // controls shrunk out of the way.
