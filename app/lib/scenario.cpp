@@ -614,6 +614,7 @@ bool Scenario::cmd_store(const std::string& line, const std::string& rest) {
 bool Scenario::run_line(const std::string& raw) {
   std::string line = trim(raw);
   if (line.empty() || line[0] == '#') return true;
+  if (line_started) line_started();
   if (!settled_) {
     session_.settle();
     settled_ = true;

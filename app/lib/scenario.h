@@ -33,6 +33,8 @@ class Scenario {
   // Whether the game was asked to quit (a termination signal, a closed window): the run ends
   // after the frame under way.
   std::function<bool()> stopped;
+  // Called before each line runs: a line may change the game between frames.
+  std::function<void()> line_started;
 
   // Evaluates an expression to a value; false with a reason.
   bool eval(const std::string& expr, engine::Value& out, std::string& why);

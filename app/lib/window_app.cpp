@@ -119,6 +119,8 @@ class WindowApp {
   // Input queued as the window's own events, read by the next frame.
   bool input_command(const std::string& cmd, const std::string& rest);
   engine::Widget* widget_of(const std::string& expr, std::string& why);
+  // Lays the widgets out for the screen unless the layout already shows the world as it is.
+  void lay_out();
   // A press at `at` goes to what is drawn on top there: says so when that is not `target`'s
   // control (a pop-up, a panel or the fading cover lies over it).
   void note_cover(const engine::Widget& target, engine::Vec2 at, const std::string& expr) const;
@@ -135,6 +137,10 @@ class WindowApp {
   std::unique_ptr<Session> session_;
   std::unique_ptr<Scenario> scenario_;
   engine::UiLayout layout_;
+  // The layout is reused until the world is stepped, a script line or page query runs, the focus
+  // changes or the screen does: each of these may move, show or replace widgets.
+  bool layout_current_ = false;
+  engine::Screen laid_out_for_;
   bool advert_press_ = false;  // a press began on the stand-in advert's close button
   engine::PointerDispatch pointer_;
   engine::sdl::SdlAudio* audio_ = nullptr;
@@ -212,6 +218,7 @@ void WindowApp::update(float dt) {
   const engine::sdl::FrameEvents& ev = events_;
   if (ev.focus_changed && ev.has_focus != focused_) {
     focused_ = ev.has_focus;
+    layout_current_ = false;
     session_->focus(focused_);
   }
   if (ev.quit || quit_signal()) quit_ = true;
@@ -224,7 +231,7 @@ void WindowApp::update(float dt) {
   // Pointer events go to the widgets as they are laid out now, before the frame runs; while an
   // advert fills the window they go to its close button alone.
   auto tu = Clock::now();
-  layout_.update(session_->world(), h.screen);
+  lay_out();
   bool present = win_.pointer_present(), cancel = win_.pointer_cancel();
   engine::AdService* ads = h.ads.get();
   if (ads) ads->close_when_done = false;  // the player closes a watched advert here
@@ -246,6 +253,7 @@ void WindowApp::update(float dt) {
   ui_ms_now_ = ms_since(tu);
 
   auto ts = Clock::now();
+  layout_current_ = false;
   session_->frame(dt);
   update_ms_now_ = ms_since(ts);
   ensure_audio();  // a restart builds a new host
@@ -259,7 +267,7 @@ void WindowApp::draw(float dt, const std::string& capture) {
   const int w = win_.drawable_width(), hgt = win_.drawable_height();
   renderer_.draw(session_->world(), w, hgt);
   auto tu = Clock::now();
-  layout_.update(session_->world(), h.screen);
+  lay_out();
   painter_.begin(layout_, w, hgt, dt);
   painter_.paint(layout_, &pointer_);
   if (engine::AdService* ads = h.ads.get(); ads && ads->showing()) {
@@ -307,7 +315,7 @@ struct Fnv {
 
 uint64_t WindowApp::view_signature() {
   engine::World& world = session_->world();
-  layout_.update(world, session_->host().screen);
+  lay_out();
   Fnv f;
   // The stand-in advert counts down and pulses: a new picture every frame while it shows.
   if (const engine::AdService* ads = session_->host().ads.get(); ads && ads->showing())
@@ -403,10 +411,12 @@ bool WindowApp::paced_step() {
 #ifdef __EMSCRIPTEN__
 std::string WindowApp::query(const std::string& expr) {
   if (!page_queries_) page_queries_ = std::make_unique<Scenario>(*session_, std::cout);
-  layout_.update(session_->world(), session_->host().screen);
+  lay_out();
   engine::Value v;
   std::string why;
-  if (!page_queries_->eval(expr, v, why)) return "error: " + why;
+  const bool found = page_queries_->eval(expr, v, why);
+  layout_current_ = false;  // an expression may call into the game
+  if (!found) return "error: " + why;
   engine::Widget* w = dynamic_cast<engine::Widget*>(engine::value_component(v));
   if (engine::Object* o = engine::value_object(v); !w && o) {
     if (auto* b = o->get_component<engine::Selectable>())
@@ -449,6 +459,16 @@ void WindowApp::persist_saves() {
         "This browser does not keep your progress (its storage is full or turned off): what you "
         "do now is lost when the page closes.");
   }
+}
+
+void WindowApp::lay_out() {
+  const engine::Screen& screen = session_->host().screen;
+  if (layout_current_ && screen.width == laid_out_for_.width &&
+      screen.height == laid_out_for_.height && screen.dpi_scale == laid_out_for_.dpi_scale)
+    return;
+  layout_.update(session_->world(), screen);
+  laid_out_for_ = screen;
+  layout_current_ = true;
 }
 
 engine::Widget* WindowApp::widget_of(const std::string& expr, std::string& why) {
@@ -588,8 +608,9 @@ bool WindowApp::script_command(const std::string& cmd, const std::string& rest) 
   std::string expr = rest.substr(rest.find(words[0]) + words[0].size());
   expr.erase(0, expr.find_first_not_of(' '));
   std::string why;
-  layout_.update(session_->world(), session_->host().screen);
+  lay_out();
   engine::Widget* w = widget_of(expr, why);
+  layout_current_ = false;  // the expression may call into the game
   if (!w) {
     std::cout << "error: pointer " << rest << ": " << why << "\n";
     script_error_ = true;
@@ -714,6 +735,7 @@ int WindowApp::run() {
       return script_command(c, r);
     };
     scenario_->stopped = [this] { return quit_ || quit_signal(); };
+    scenario_->line_started = [this] { layout_current_ = false; };
   }
 
   // N frames, then the script, then the screenshot of the last frame.
@@ -746,6 +768,7 @@ int WindowApp::run() {
     win_.on_page_visibility([this](bool hidden) {
       if (focused_ == !hidden) return;
       focused_ = !hidden;
+      layout_current_ = false;
       session_->focus(focused_);
       persist_saves();
     });

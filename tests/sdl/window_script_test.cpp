@@ -1,5 +1,5 @@
 // Window scripts: pointer lines that name a point outside the window, or no point at all, are
-// errors of the script and press nothing.
+// errors of the script and press nothing; input queued after a line goes to what that line left.
 #ifdef MENAGERIE_HAS_WINDOW
 
 #include <gtest/gtest.h>
@@ -64,6 +64,48 @@ TEST(WindowScript, PointerLinesOutsideTheWindowAreErrorsAndPressNothing) {
     ASSERT_EQ(std::sscanf(r.output.c_str() + at + click.size() + 4, "%d,%d", &x, &y), 2);
     EXPECT_TRUE(x >= 0 && x < 1280 && y >= 0 && y < 720) << r.output;
   }
+}
+
+// The widgets are laid out once a frame; a line run between frames can move them or replace the
+// whole world, and a click queued after it must find what is at its point now.
+TEST(WindowScript, AClickQueuedAfterALineGoesToWhatTheLineLeftThere) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::temp_directory_path() / ("menagerie_queued_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "queued.script";
+  auto play = [&](const std::string& lines) {
+    std::ofstream(script) << lines;
+    return run(under_xvfb("--frames 1 --store :memory: --data " MENAGERIE_SOURCE_DIR
+                          "/data --script " +
+                          script.string()));
+  };
+  const std::string buy = "TIGER:BusinessModule.PurchaseButton";
+  RunResult where = play("wait 2\npointer hover " + buy + "\n");
+  const size_t at = where.output.find(buy + " at ");
+  ASSERT_NE(at, std::string::npos) << where.output;
+  int x = -1, y = -1;
+  ASSERT_EQ(std::sscanf(where.output.c_str() + at + buy.size() + 4, "%d,%d", &x, &y), 2);
+  const std::string press = "mouse down left " + std::to_string(x) + " " + std::to_string(y) +
+                            "\nmouse up left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  const struct {
+    const char* what;
+    const char* line;
+    const char* owned;
+  } cases[] = {
+      {"nothing between: the click buys", "", "1"},
+      {"the camera panned the card away", "set Main Camera:Object.position.x = 40\n", "0"},
+      {"a restart: a new world under a fading cover", "restart\n", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = play("wait 2\n" + std::string(c.line) + press +
+                       "frames 5\nprint TIGER:BusinessModule.OwnedTotal\n");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("TIGER:BusinessModule.OwnedTotal = " + std::string(c.owned) + "\n"),
+              std::string::npos)
+        << r.output;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
