@@ -3,6 +3,7 @@
 #include "progress/AchievementManager.h"
 
 #include <string>
+#include <vector>
 
 #include "camera/CameraController.h"
 #include "core/GameManager.h"
@@ -114,24 +115,44 @@ void AchievementManager::UnSubscribe() {
 
 bool AchievementManager::Reached(const Profile::Achievement& a) {
   const int type = static_cast<int>(a.Type);
-  if (type < 0 || type > 10) return false;
+  if (type < 0 || type >= kStatTypes) return false;
   StatsManager* stats = statsManager();
   return stats && a.RequiredValue <= stats->Value(type);
 }
 
-void AchievementManager::PopUpAchievementCheck() {
-  for (size_t i = 0; i < Achievements.size(); ++i) {
-    Profile::Achievement* a = Achievements[i];
-    if (!a || a->HasTriggered || a->HasBeenCollected || !Reached(*a)) continue;
-    a->HasTriggered = true;
-    ShowPopUp(*a);
+int AchievementManager::TriggerReached(int stat) {
+  if (!statsManager()) return 0;
+  if (stat == kEveryStat) {
+    for (auto& list : byStat_) list.clear();
+    for (Profile::Achievement* a : Achievements)
+      if (const int type = a ? static_cast<int>(a->Type) : -1; type >= 0 && type < kStatTypes)
+        byStat_[static_cast<size_t>(type)].push_back(a);
+    indexed_ = Achievements.size();
+    checkedAll_ = true;
+  } else if (stat < 0 || stat >= kStatTypes) {
+    return 0;
   }
+  int marked = 0;
+  auto mark = [&](Profile::Achievement* a) {
+    if (!a || a->HasTriggered || a->HasBeenCollected || !Reached(*a)) return;
+    a->HasTriggered = true;
+    ++marked;
+    ShowPopUp(*a);
+  };
+  if (stat == kEveryStat)
+    for (Profile::Achievement* a : Achievements) mark(a);
+  else
+    for (Profile::Achievement* a : byStat_[static_cast<size_t>(stat)]) mark(a);
+  return marked;
 }
 
-void AchievementManager::StatRaised() {
-  const int reached = TriggeredCount();
-  PopUpAchievementCheck();
-  if (TriggeredCount() != reached) CheckAllAchievements();
+void AchievementManager::PopUpAchievementCheck() {
+  TriggerReached(kEveryStat);
+}
+
+void AchievementManager::StatRaised(int stat) {
+  const bool indexed = checkedAll_ && indexed_ == Achievements.size();
+  if (TriggerReached(indexed ? stat : kEveryStat) > 0) CheckAllAchievements();
 }
 
 void AchievementManager::ShowPopUp(const Profile::Achievement& a) {
@@ -210,6 +231,7 @@ void AchievementManager::GiveAchievementReward() {
 }
 
 void AchievementManager::Load() {
+  checkedAll_ = false;
   engine::KeyValueStore* store = host().store.get();
   if (store) {
     for (Profile::Achievement* a : Achievements) {
@@ -256,6 +278,7 @@ void AchievementManager::ResetEverything() {
     a->HasTriggered = false;
     a->HasBeenCollected = false;
   }
+  checkedAll_ = false;
   OnResetEverything.invoke();
 }
 

@@ -3,6 +3,7 @@
 // flags.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,9 +62,10 @@ class AchievementManager : public GameModule {
   virtual void CollectReward(int ID);
   virtual void CheckAllAchievements();
   virtual void PopUpAchievementCheck();
-  // After a statistic rose: the pop-up of each achievement it reached, and the rows brought up to
-  // date when one was (nothing else about a row moves with a statistic).
-  void StatRaised();
+  // After statistic `stat` rose: the pop-up of each achievement it reached, and the rows brought
+  // up to date when one was (nothing else about a row moves with a statistic). Only the
+  // achievements of `stat` are tested, once all were since the flags were read.
+  void StatRaised(int stat);
   virtual void Load();
   virtual void GetBackAchievement();
   void Save() override;
@@ -78,6 +80,10 @@ class AchievementManager : public GameModule {
   int CollectedCount() const;
 
  private:
+  // Marks each achievement reached and not yet marked, of statistic `stat` or of every statistic
+  // (kEveryStat), with its pop-up; how many were marked.
+  static constexpr int kEveryStat = -1;
+  int TriggerReached(int stat);
   void ShowPopUp(const Profile::Achievement& a);
   void WriteFlags(const Profile::Achievement& a);
   // Hands a claimed achievement's reward over: a random one of the achievement rewards.
@@ -88,6 +94,12 @@ class AchievementManager : public GameModule {
   engine::Ref<CameraController> m_cameraController;
   engine::Ref<RewardManager> m_rewardManager;
   std::vector<std::pair<engine::Ref<engine::Button>, int>> handlers_;  // added by Subscribe
+  // Every achievement was tested since the flags were read: one not marked then waits for its
+  // own statistic to rise. The achievements of each statistic, listed at that test.
+  static constexpr int kStatTypes = 11;
+  bool checkedAll_ = false;
+  std::array<std::vector<Profile::Achievement*>, kStatTypes> byStat_;
+  size_t indexed_ = 0;  // the size of Achievements then
 };
 
 }  // namespace Morvik

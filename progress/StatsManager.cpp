@@ -126,7 +126,7 @@ void StatsManager::Increase_Stat(StatType stat, double Amount) {
     host().log.error("StatsManager:  -Unknown statistic " + std::to_string(n) +
                      " was reported; no statistic changed");
   }
-  if (AchievementManager* a = achievementManager()) a->StatRaised();
+  if (AchievementManager* a = achievementManager()) a->StatRaised(n);
   OnStatIncrease.invoke();
 }
 

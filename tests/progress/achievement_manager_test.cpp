@@ -128,6 +128,25 @@ TEST_F(AchievementTest, AfterARestartClaimedRowsStayHiddenAndReachedOnesNeverPop
   EXPECT_EQ(Popups(), 0u);
 }
 
+TEST_F(AchievementTest, OneWhoseStatisticWasReachedBeforeTheStartPopsUpAtTheFirstRaiseOfAnother) {
+  Add("late", Type::Upgrade_Purchased_Total, 3);
+  Add("own", Type::Business_Purchased_Total, 2);
+  Start();
+  for (int i = 0; i < 3; ++i) Report(StatType::Upgrade_Purchased_Total);
+  stats->Save();
+  frames(8 * 60);  // its pop-up is gone
+  // Its flag never reached the store, as for an achievement new in the data.
+  achievements[0]->HasTriggered = false;
+  Restart();
+  ASSERT_FALSE(achievements[0]->HasTriggered);
+  Report(StatType::Business_Purchased_Total);
+  EXPECT_TRUE(achievements[0]->HasTriggered);
+  EXPECT_EQ(Popups(), 1u);
+  EXPECT_FALSE(achievements[1]->HasTriggered);
+  Report(StatType::Business_Purchased_Total);
+  EXPECT_TRUE(achievements[1]->HasTriggered);
+}
+
 TEST_F(AchievementTest, TheCheckSkipsAClaimedAchievementEvenWhenItsTriggerFlagIsOff) {
   Achievement* a = Add("odd", Type::Business_Purchased_Total, 0);
   a->HasBeenCollected = true;
