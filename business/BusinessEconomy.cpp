@@ -8,6 +8,7 @@
 #include "business/Calculator.h"
 #include "core/GameManager.h"
 #include "platform/bit_cast.h"
+#include "platform/world.h"
 
 namespace Morvik {
 
@@ -22,7 +23,7 @@ bool SameBits(double a, double b) {
 
 }  // namespace
 
-BusinessStanding BusinessStanding::Of(const BusinessModule& business) {
+BusinessStanding BusinessStanding::OfAlone(const BusinessModule& business) {
   // The reads of Calculator::Level, SpeedMultiTotal and CollectMultiTotal, with the game manager
   // looked up once.
   const GameManager* gm = GameManager::Instance.get();
@@ -33,6 +34,11 @@ BusinessStanding BusinessStanding::Of(const BusinessModule& business) {
   s.level = gm ? gm->Level : 0;
   s.speedTotal = (gm ? gm->GlobalSpeedM : 1) * business.Speed_Multiplier;
   s.collectTotal = (gm ? gm->GlobalCollectM : 1) * business.Collect_Multiplier;
+  return s;
+}
+
+BusinessStanding BusinessStanding::Of(const BusinessModule& business) {
+  BusinessStanding s = OfAlone(business);
   s.hasManagers = Calculator::ManagerLevels(business, s.managerLevels);
   return s;
 }
@@ -87,7 +93,18 @@ bool BusinessEconomy::ProfileInputs::same(const Profile::BusinessProfile* p) con
 }
 
 const BusinessFigures& BusinessEconomy::get(const BusinessModule& business) {
-  const BusinessStanding standing = BusinessStanding::Of(business);
+  BusinessStanding standing = BusinessStanding::OfAlone(business);
+  const engine::World* world = business.world_if_any();
+  const ManagersSeen managers{business.Managers.data(), business.Managers.size(),
+                              world ? world->edits() : 0, true};
+  if (managers_.valid && managers.list == managers_.list && managers.count == managers_.count &&
+      managers.edits == managers_.edits) {
+    standing.hasManagers = standing_.hasManagers;
+    standing.managerLevels = standing_.managerLevels;
+  } else {
+    standing.hasManagers = Calculator::ManagerLevels(business, standing.managerLevels);
+    managers_ = managers;
+  }
   const Profile::BusinessProfile* profile = business.Business_Profile;
   if (valid_ && standing.same(standing_) && profile_.same(profile)) return figures_;
   standing_ = standing;

@@ -3,6 +3,7 @@
 // standing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/bit_cast.h"
@@ -27,6 +28,8 @@ struct BusinessStanding {
 
   // The business as it stands now.
   static BusinessStanding Of(const BusinessModule& business);
+  // The same without its managers, which are left as none.
+  static BusinessStanding OfAlone(const BusinessModule& business);
   // Bit for bit: a not-a-number that stays the same is the same standing.
   bool same(const BusinessStanding& o) const {
     return owned == o.owned && isOwned == o.isOwned && hasManagers == o.hasManagers &&
@@ -51,7 +54,10 @@ struct BusinessFigures {
   static BusinessFigures Of(const Profile::BusinessProfile& profile, const BusinessStanding& s);
 };
 
-// The figures of one business, worked out again only when its standing or its profile moves.
+// The figures of one business, worked out again only when its standing or its profile moves. The
+// managers' levels are summed again only when the list of managers or the world's edit count
+// moved: a level is raised, loaded or reset by its upgrade, which counts the edit, or written by
+// the runner, which counts every write.
 class BusinessEconomy {
  public:
   const BusinessFigures& get(const BusinessModule& business);
@@ -73,12 +79,20 @@ class BusinessEconomy {
     // What `Of(profile)` would give, bit for bit, without making it.
     bool same(const Profile::BusinessProfile* profile) const;
   };
+  // The list of managers the levels were summed from, and the world's edits then.
+  struct ManagersSeen {
+    const void* list = nullptr;
+    size_t count = 0;
+    uint64_t edits = 0;
+    bool valid = false;
+  };
 
   BusinessFigures figures_;
   uint64_t serial_ = 0;
   bool valid_ = false;
   BusinessStanding standing_;
   ProfileInputs profile_;
+  ManagersSeen managers_;
 };
 
 }  // namespace Morvik

@@ -1,9 +1,14 @@
-// Reflection of the kind of upgrade a business lists among its managers and boosts.
+// The kind of upgrade a business lists among its managers and boosts.
 #include "business/BusinessUpgrade.h"
 
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace Morvik {
+
+void BusinessUpgrade::LevelMoved() {
+  if (engine::World* world = world_if_any()) world->note_edit();
+}
 
 const engine::TypeInfo& BusinessUpgrade::static_type() {
   static const engine::TypeInfo t =

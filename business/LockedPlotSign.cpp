@@ -6,6 +6,7 @@
 #include "business/BusinessModule.h"
 #include "business/Calculator.h"
 #include "core/NumberFormat.h"
+#include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/reflect.h"
 
@@ -13,9 +14,11 @@ namespace Morvik {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// `s` in capitals, written over `out`.
+const std::string& Upper(std::string_view s, std::string& out) {
+  out.assign(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
 const Profile::BusinessProfile* profile_of(const BusinessModule* b) {
@@ -26,26 +29,28 @@ const Profile::BusinessProfile* profile_of(const BusinessModule* b) {
 
 void LockedPlotSign::Refresh() {
   const Profile::BusinessProfile* own = profile_of(Business.get());
-  if (Title) Title->set_text(own ? upper(own->Name) : std::string());
+  if (Title) Title->set_text(Upper(own ? std::string_view(own->Name) : std::string_view(), line_));
   if (Opener) {
     if (const Profile::BusinessProfile* by = profile_of(OpenedBy.get())) {
-      std::string line = OpenerPhrase;
-      const size_t at = line.find("%s");
-      if (at != std::string::npos) line.replace(at, 2, upper(by->Name));
-      Opener->set_text(line);
+      line_.assign(OpenerPhrase);
+      const size_t at = line_.find("%s");
+      if (at != std::string::npos) line_.replace(at, 2, Upper(by->Name, name_));
+      Opener->set_text(line_);
     } else {
       Opener->set_text(LevelPhrase);
     }
   }
   if (Price) {
-    std::string amount;
-    if (own && NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
-                                                   Calculator::CashToPurchase(*Business), "N0",
-                                                   "N2", amount))
-      Price->set_text(PricePhrase + (own->Purchase_Currency ? own->Purchase_Currency->Symbol : "") +
-                      amount);
-    else
+    const std::string* amount =
+        own ? price_.get(Calculator::CashToPurchase(*Business), engine::Culture::current())
+            : nullptr;
+    if (amount) {
+      line_.assign(PricePhrase);
+      if (own->Purchase_Currency) line_.append(own->Purchase_Currency->Symbol);
+      Price->set_text(line_.append(*amount));
+    } else {
       Price->set_none();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/NumberFormat.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/widgets.h"
@@ -35,6 +36,8 @@ class LockedPlotSign : public engine::Component {
 
  private:
   float since_ = 0;
+  NumberFormat::ShortText price_{"N0", "N2"};  // formats again only when the price's text can move
+  std::string line_, name_;                    // kept room: a look writes no new text
 };
 
 }  // namespace Morvik

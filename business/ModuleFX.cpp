@@ -54,6 +54,7 @@ void ModuleFX::Play_AmountFX(const std::string& text) {
   engine::Widget* root = AmountRoot.get();
   if (!root) return;
   if (engine::Text* label = AmountText.get()) label->set_text(text);
+  if (!host().render.drawn) return;  // nothing would show it float in this session
   amountAge_ = 0;
   wake();
   root->object().SetActive(true);

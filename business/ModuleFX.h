@@ -39,7 +39,8 @@ class ModuleFX : public engine::Component {
   // Shows the currency's icon on the coin and fires the animation trigger, unless that very
   // transition is already running.
   virtual void Play_CoinFX(const std::string& Currency_Icon, const std::string& animationName);
-  // Shows `text` on the floating amount and starts it again from its place.
+  // Shows `text` on the floating amount and starts it again from its place; in a session that
+  // nothing draws only the label is written.
   virtual void Play_AmountFX(const std::string& text);
 
   // Seconds since the floating amount started; negative while it is not shown.

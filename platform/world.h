@@ -49,6 +49,11 @@ class World {
   // Counts objects shown, hidden, made or destroyed in this world; it only goes up.
   uint64_t hierarchy_edits() const { return hierarchy_edits_ + destructions_; }
   void note_hierarchy_edit() { ++hierarchy_edits_; }
+  // Counts edits that results kept between frames cannot see in what they compare: every write
+  // and call of the scenario runner, a change its owner announces, and every destruction. It only
+  // goes up.
+  uint64_t edits() const { return edits_ + destructions_; }
+  void note_edit() { ++edits_; }
 
   // Finds by exact name among all objects, hidden ones included, in creation order.
   Object* find_object(std::string_view name, bool only_root = false) const;
@@ -112,7 +117,7 @@ class World {
   std::vector<Component*> components_;
   std::vector<Component*> frame_list_;  // components with a frame hook, in creation order
   uint64_t serial_ = 0;                 // of the last component registered
-  uint64_t destructions_ = 0, hierarchy_edits_ = 0;
+  uint64_t destructions_ = 0, hierarchy_edits_ = 0, edits_ = 0;
   bool in_walk_ = false;
   size_t walk_at_ = 0, walk_end_ = 0;   // the frame walk's place and end while it runs
   std::vector<Component*> start_list_;  // components not yet started

@@ -61,6 +61,7 @@ engine::Routine UpgradeModule::LevelUpRoutine() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p) co_return;
   ++p->Level_Current;
+  LevelMoved();
   if (UpgradeUpgradeButton && UpgradeUpgradeButton->interactable)
     UpgradeUpgradeButton->interactable = false;
   PlayRandom(p->audioFX_LeveledUp);

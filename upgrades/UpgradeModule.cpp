@@ -444,6 +444,7 @@ void UpgradeModule::Load() {
   if (store) {
     StoredValue::read(*store, p->Level_SaveName, p->Level_Current, 1, std::max(1, p->Level_Max),
                       "UpgradeModule", log);
+    LevelMoved();
     StoredValue::read(*store, p->LevelProgress_SameName, p->LevelUp_Progress, 0,
                       std::max(0, p->Upgrades_ToLevelUp), "UpgradeModule", log);
   }
@@ -507,6 +508,7 @@ void UpgradeModule::KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keep
     drop(p->Level_SaveName);
     drop(p->LevelProgress_SameName);
     p->Level_Current = 1;
+    LevelMoved();
     p->LevelUp_Progress = 0;
   }
 }

@@ -656,6 +656,8 @@ bool Scenario::run_line(const std::string& raw) {
     return true;
   }
   if (cmd == "print") return cmd_print(line, rest);
+  // What a write or a call changes is seen on the next frame, whatever the frame keeps.
+  if (cmd == "set" || cmd == "call") session_.world().note_edit();
   if (cmd == "set") return cmd_set(line, rest);
   if (cmd == "call") return cmd_call(line, rest);
   if (cmd == "click") return cmd_click(line, rest);

@@ -75,7 +75,11 @@ TEST_F(EconomyTest, FiguresFollowEveryInput) {
       {"the global payout", [](EconomyTest& t) { t.f.gm->GlobalCollectM = 2.25f; }},
       {"the business's speed", [](EconomyTest& t) { t.c.module->Speed_Multiplier = 3; }},
       {"the business's payout", [](EconomyTest& t) { t.c.module->Collect_Multiplier = 1.5f; }},
-      {"the manager's level", [](EconomyTest& t) { t.keeperProfile.Level_Current = 4; }},
+      {"the manager's level, written as the runner writes it",
+       [](EconomyTest& t) {
+         t.keeperProfile.Level_Current = 4;
+         t.f.world->note_edit();
+       }},
       {"a curve key", [](EconomyTest& t) { t.profile->Purchase_Cost_Curve.AddKey(0, 12.5f); }},
       {"a curve replaced",
        [](EconomyTest& t) {
