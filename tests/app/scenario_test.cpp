@@ -165,6 +165,22 @@ TEST(ScenarioTest, StoreCommandsAndSetWork) {
             "GameManager.GlobalSpeedM = 2.5\n");
 }
 
+// A write shows on the next frame, also in what a frame keeps between frames: the payout label
+// follows a manager's level set on its profile at once.
+TEST(ScenarioTest, AWriteShowsOnTheNextFrame) {
+  const std::string payout = "print TIGER:BusinessModule.CollectText.text\n";
+  ScriptRun r = run_script(
+      "set GameManager.Currency[0].Amount = 1e9\nframes 10\n"
+      "click TIGER:BusinessModule.PurchaseButton\nframes 3\n"
+      "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\nframes 3\n" +
+      payout + "set UpgradeModule:UpgradeModule.Upgrade_Profile.Level_Current = 5\nframes 1\n" +
+      payout);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "TIGER:BusinessModule.CollectText.text = \"AUTO COLLECTING! 5\"\n"
+            "TIGER:BusinessModule.CollectText.text = \"AUTO COLLECTING! 11\"\n");
+}
+
 // A position is a record the runner reads by value: through the object's property, an operation
 // returning it, or a component's pseudo-field; a change to part of it reaches the object.
 TEST(ScenarioTest, ScenePositionsAreReadAndSetThroughTheRunner) {
