@@ -23,8 +23,7 @@ void Animator::on_frame() {
     rest();  // until the next trigger
     return;
   }
-  if (!clock_) clock_ = &host().clock;
-  elapsed_ += clock_->deltaTime;
+  elapsed_ += host().clock.deltaTime;
   if (elapsed_ >= transitionSeconds) {
     state_ = transition_;
     transition_.clear();

@@ -37,7 +37,6 @@ class Animator : public Component {
   int triggers_ = 0;
   // The clock of the object's world, which never changes: a transition frame reads it without
   // going through the object.
-  const FrameClock* clock_ = nullptr;
 };
 
 }  // namespace engine

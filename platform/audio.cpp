@@ -61,8 +61,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::on_frame() {
-  if (!host_) host_ = &host();  // an object's world, and a world's host, never change
-  Host& h = *host_;
+  Host& h = host();
   if (playing_ && !paused_ && !h.mixer.pause) {
     time_ += h.clock.unscaledDeltaTime;
     float len = playing_clip_ ? playing_clip_->length : 0;

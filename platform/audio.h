@@ -53,7 +53,6 @@ class AudioSource : public Component {
   float time_ = 0;
   AudioClip* playing_clip_ = nullptr;
   uint64_t serial_ = 0;
-  Host* host_ = nullptr;  // the frame's, kept from the first
   // The group gain last read from the mixer, with what it was read for.
   std::string gain_group_;
   uint64_t gain_edits_ = 0;

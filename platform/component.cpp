@@ -14,9 +14,6 @@ World& Component::world() const {
 World* Component::world_if_any() const {
   return object_ && object_->has_world() ? &object_->world() : nullptr;
 }
-Host& Component::host() const {
-  return object_->world().host();
-}
 const std::string& Component::name() const {
   return object_->name();
 }

@@ -40,7 +40,7 @@ class Component : public Trackable {
   World& world() const;
   // The world of the component's object, or null for a component on no object or world.
   World* world_if_any() const;
-  Host& host() const;
+  Host& host() const { return *host_; }
   const std::string& name() const;
 
   bool enabled() const { return enabled_; }
@@ -74,6 +74,7 @@ class Component : public Trackable {
   friend class World;
   friend class Object;
   Object* object_ = nullptr;
+  Host* host_ = nullptr;  // its world's, from when it joins the world
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
