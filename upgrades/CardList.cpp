@@ -61,29 +61,55 @@ bool CardList::SortKey::operator<(const SortKey& o) const {
 
 namespace {
 
-using SortKey = CardList::SortKey;
-
-size_t CurrencyIndex(const Profile::Currencys* c) {
-  const GameManager* gm = GameManager::Instance.get();
-  if (!gm || !c) return ~size_t{0};
-  for (size_t i = 0; i < gm->Currency.size(); ++i)
-    if (gm->Currency[i] && gm->Currency[i]->Name == c->Name) return i;
-  return ~size_t{0};
-}
-
 // The card's upgrade, found by its reflected type: one comparison per component, where a cast
 // per component would walk the class tree.
-const UpgradeModule* UpgradeOf(const engine::Object& card) {
-  return static_cast<const UpgradeModule*>(card.get_component(UpgradeModule::static_type()));
+UpgradeModule* UpgradeOf(const engine::Object& card) {
+  return static_cast<UpgradeModule*>(card.get_component(UpgradeModule::static_type()));
 }
 
 bool Pressable(const engine::Button* b) {
   return b && b->interactable && b->active_and_enabled();
 }
 
-SortKey KeyOf(const engine::Object& card) {
+// A bought card that hides itself: a hired manager of one business.
+bool Folds(const UpgradeModule* u) {
+  const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
+  const BusinessModule* b = u ? u->business_Module.get() : nullptr;
+  return p && u->HasLoaded && u->IsOwned && p->Is_BusinessUpgrade && !p->Can_PurchaseAgain && b &&
+         b->IsOwned;
+}
+
+}  // namespace
+
+void CardList::KeepCards() {
+  const std::vector<engine::Object*>& children = object().children();
+  if (cards_.size() != children.size()) cards_.resize(children.size());
+  for (size_t i = 0; i < children.size(); ++i) {
+    Card& card = cards_[i];
+    // A destroyed card's upgrade is gone with it, even when a new child takes its address.
+    if (card.object == children[i] && card.upgrade) continue;
+    card.object = children[i];
+    card.upgrade.reset(UpgradeOf(*children[i]));
+  }
+}
+
+size_t CardList::CurrencyIndex(const Profile::Currencys* c) {
+  if (!c) return ~size_t{0};
+  for (const auto& [currency, index] : currencies_)
+    if (currency == c) return index;
+  size_t index = ~size_t{0};
+  if (const GameManager* gm = GameManager::Instance.get())
+    for (size_t i = 0; i < gm->Currency.size(); ++i)
+      if (gm->Currency[i] && gm->Currency[i]->Name == c->Name) {
+        index = i;
+        break;
+      }
+  currencies_.emplace_back(c, index);
+  return index;
+}
+
+CardList::SortKey CardList::KeyOf(const UpgradeModule* u) {
   SortKey k;
-  const UpgradeModule* u = UpgradeOf(card);
   const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
   if (!p) return k;
   const bool purchase = !u->IsOwned || p->Can_PurchaseAgain;
@@ -105,40 +131,47 @@ SortKey KeyOf(const engine::Object& card) {
   return k;
 }
 
-// A bought card that hides itself: a hired manager of one business.
-bool Folds(const engine::Object& card) {
-  const UpgradeModule* u = UpgradeOf(card);
-  const Profile::UpgradeProfile* p = u ? u->Upgrade_Profile : nullptr;
-  const BusinessModule* b = u ? u->business_Module.get() : nullptr;
-  return p && u->HasLoaded && u->IsOwned && p->Is_BusinessUpgrade && !p->Can_PurchaseAgain && b &&
-         b->IsOwned;
-}
-
-}  // namespace
-
-void CardList::Ordered(std::vector<engine::Object*>& out) const {
+void CardList::Ordered(std::vector<engine::Object*>& out) {
+  KeepCards();
   unsorted_.clear();
-  for (engine::Object* ch : object().children())
-    if (ch->activeSelf()) unsorted_.push_back(ch);
+  unsortedUpgrades_.clear();
+  for (const Card& card : cards_)
+    if (card.object->activeSelf()) {
+      unsorted_.push_back(card.object);
+      unsortedUpgrades_.push_back(card.upgrade.get());
+    }
   out = unsorted_;
   if (!SortByPrice || out.size() < 2) return;
-  // Cards of equal keys keep the children's order: the position breaks the tie.
+  currencies_.clear();
   keyed_.clear();
-  for (size_t i = 0; i < out.size(); ++i) keyed_.emplace_back(KeyOf(*out[i]), i);
+  for (size_t i = 0; i < unsorted_.size(); ++i) keyed_.emplace_back(KeyOf(unsortedUpgrades_[i]), i);
+  bool same = unsorted_ == sortedFrom_;
+  for (size_t i = 0; same && i < keyed_.size(); ++i) same = keyed_[i].first == sortedKeys_[i];
+  if (same) {
+    out = sorted_;
+    return;
+  }
+  sortedFrom_ = unsorted_;
+  sortedKeys_.clear();
+  for (const auto& key : keyed_) sortedKeys_.push_back(key.first);
+  // Cards of equal keys keep the children's order: the position breaks the tie.
   std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) {
     if (a.first < b.first) return true;
     if (b.first < a.first) return false;
     return a.second < b.second;
   });
   for (size_t i = 0; i < keyed_.size(); ++i) out[i] = unsorted_[keyed_[i].second];
+  sorted_ = out;
 }
 
 void CardList::ApplyFold() {
+  KeepCards();
   int folded = 0;
-  for (engine::Object* ch : object().children()) {
-    if (!Folds(*ch)) continue;
+  for (size_t i = 0; i < cards_.size(); ++i) {
+    engine::Object* card = cards_[i].object;
+    if (!Folds(cards_[i].upgrade.get())) continue;
     ++folded;
-    if (ch->activeSelf() != ShowOwned) ch->SetActive(ShowOwned);
+    if (card->activeSelf() != ShowOwned) card->SetActive(ShowOwned);
   }
   if (folded == folded_ && labelledOpen_ == ShowOwned) return;
   folded_ = folded;

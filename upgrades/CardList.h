@@ -13,6 +13,11 @@
 
 namespace Morvik {
 
+class UpgradeModule;
+namespace Profile {
+class Currencys;
+}
+
 // Lays out the active children of its object top to bottom. Cards past the visible rows, and all
 // of them while the list is collapsed, stay active (their own state keeps running) but are faded
 // out through their panel group. A sorted list puts the cards that can be bought now first, then
@@ -60,6 +65,7 @@ class CardList : public engine::Component {
     size_t currency = ~size_t{0};
     double price = std::numeric_limits<double>::infinity();
     bool operator<(const SortKey& o) const;
+    bool operator==(const SortKey& o) const = default;
   };
 
  protected:
@@ -67,13 +73,25 @@ class CardList : public engine::Component {
   void on_frame() override;
 
  private:
+  // A child of the list and the upgrade on it; none on a child that is no card.
+  struct Card {
+    engine::Object* object = nullptr;
+    engine::Ref<UpgradeModule> upgrade;
+  };
+
   bool ShownChanged() const;
   int MaxOffset() const;
+  // Brings cards_ up to the children: a child seen before keeps its upgrade while it lives.
+  void KeepCards();
   // The active children in the list's order; unsorted_ keeps them in the children's order.
-  void Ordered(std::vector<engine::Object*>& out) const;
+  void Ordered(std::vector<engine::Object*>& out);
+  SortKey KeyOf(const UpgradeModule* card);
+  // The currency's place in the game manager's list, looked up once per look at the order.
+  size_t CurrencyIndex(const Profile::Currencys* currency);
   // Shows or hides the bought cards as the fold says, counts them and labels the fold button.
   void ApplyFold();
 
+  std::vector<Card> cards_;
   std::vector<engine::Object*> shown_;
   std::vector<engine::Object*> laid_;  // shown_ in the children's order
   // The world's hierarchy count when shown_ was last found current: while it stays, no card was
@@ -85,10 +103,18 @@ class CardList : public engine::Component {
   double nextLook_ = 0;
   int folded_ = -1;
   bool labelledOpen_ = false;
-  mutable std::vector<engine::Object*> order_;
-  // Sorting room, kept so that a look at the order allocates nothing.
-  mutable std::vector<std::pair<SortKey, size_t>> keyed_;
-  mutable std::vector<engine::Object*> unsorted_;
+  std::vector<engine::Object*> order_;
+  // Room for a look at the order, kept so that it allocates nothing: the active cards and their
+  // upgrades in the children's order, their keys, and the currencies' places found in the look.
+  std::vector<engine::Object*> unsorted_;
+  std::vector<UpgradeModule*> unsortedUpgrades_;
+  std::vector<std::pair<SortKey, size_t>> keyed_;
+  std::vector<std::pair<const Profile::Currencys*, size_t>> currencies_;
+  // The last sort: the cards it ordered (children's order), their keys, and the order it found.
+  // The same cards with the same keys keep that order.
+  std::vector<engine::Object*> sortedFrom_;
+  std::vector<SortKey> sortedKeys_;
+  std::vector<engine::Object*> sorted_;
 };
 
 }  // namespace Morvik

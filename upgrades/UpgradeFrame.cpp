@@ -1,6 +1,8 @@
 // The card's frame: the level controls and the purchase button brought up to date with the card,
 // its profile, its business and the currencies.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "business/BusinessModule.h"
 #include "core/Currency.h"
@@ -20,6 +22,14 @@ void AppendInt(std::string& out, int32_t v) {
   char buf[16];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
+}
+
+// Moves the bar to `v` unless it rests there already: set_value rounds the value of a bar of
+// whole numbers and clamps it first.
+void SetBar(engine::Slider& bar, float v) {
+  const bool whole = !bar.wholeNumbers ||
+                     (std::fabs(v) < 1e9f && static_cast<float>(static_cast<int64_t>(v)) == v);
+  if (bar.value() != v || !whole || v < bar.minValue || v > bar.maxValue) bar.set_value(v);
 }
 
 void SetShown(engine::Object* o, bool shown) {
@@ -210,7 +220,7 @@ void UpgradeModule::Update_LevelUp() {
   }
   if (IsOwned && p->Level_Current < p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get())
-      bar->set_value(static_cast<float>(p->LevelUp_Progress));
+      SetBar(*bar, static_cast<float>(p->LevelUp_Progress));
     if (engine::Text* label = UpgradeUpgradeProgressText.get()) {
       if (progressOf_ != p->LevelUp_Progress || progressTotalOf_ != p->Upgrades_ToLevelUp) {
         progressText_.assign(p->UpgradedProgress_Phrase);
@@ -237,7 +247,7 @@ void UpgradeModule::Update_LevelUp() {
   }
   if (IsOwned && p->Level_Current > p->Level_Max) return;
   if (IsOwned && p->Level_Current == p->Level_Max) {
-    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) bar->set_value(bar->maxValue);
+    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, bar->maxValue);
     if (engine::Text* label = UpgradeUpgradeProgressText.get())
       label->set_text(p->UpgradedMax_Phrase);
     if (engine::Text* label = UpgradeUpgradeButtonText.get())

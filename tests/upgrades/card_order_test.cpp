@@ -119,6 +119,34 @@ TEST_F(ManagerList, WhatCanBeBoughtComesFirstThenThePrice) {
             (std::vector<std::string>{"TIGER TOYS", "ZOO MAP", "DOUBLE FRYER", "WOLF HOWL SHOW"}));
 }
 
+// The list keeps each card's upgrade between looks: a price changed under it, a card destroyed and
+// a card that only now carries an upgrade are all taken into the next look.
+TEST_F(ManagerList, EachLookFollowsPricesAndCardsChangedSinceTheLast) {
+  Cash(2000);
+  ASSERT_EQ(Rows(4), (std::vector<std::string>{"TIGER KEEPER", "FRIES KEEPER", "WOLF KEEPER",
+                                               "KANGAROO KEEPER"}));
+  Keeper("KANGAROO KEEPER")->Upgrade_Profile->Purchase_Cost = 1;
+  Frames(60);
+  EXPECT_EQ(Rows(4), (std::vector<std::string>{"KANGAROO KEEPER", "TIGER KEEPER", "FRIES KEEPER",
+                                               "WOLF KEEPER"}));
+
+  session->world().destroy(&Keeper("TIGER KEEPER")->object());
+  Frames(60);
+  EXPECT_EQ(Rows(3), (std::vector<std::string>{"KANGAROO KEEPER", "FRIES KEEPER", "WOLF KEEPER"}));
+
+  // A card without an upgrade sorts last; given the fries keeper's upgrade, it takes its place.
+  Morvik::UpgradeModule* fries = Keeper("FRIES KEEPER");
+  engine::Object* blank = session->world().create_object("Blank", &list->object());
+  Frames(60);
+  EXPECT_EQ(list->RowOf(blank), list->ShownCount() - 1);
+  auto* copy = blank->add_component<Morvik::UpgradeModule>();
+  copy->Upgrade_Profile = fries->Upgrade_Profile;
+  copy->business_Module = fries->business_Module;
+  copy->UpgradePurchaseButton = fries->UpgradePurchaseButton;
+  Frames(60);
+  EXPECT_EQ(list->RowOf(blank), list->RowOf(&fries->object()) + 1);
+}
+
 TEST_F(ManagerList, HiredKeepersFoldAwayAndTheFoldShowsThemAgain) {
   ASSERT_TRUE(list->FoldButton);
   EXPECT_FALSE(list->FoldButton->object().activeSelf()) << "nothing hired, nothing to fold";
