@@ -439,6 +439,9 @@ bool Scenario::cmd_set(const std::string& line, const std::string& rest) {
   Value v;
   std::string why;
   if (!parse_arg(text, v, why)) return fail(line, "bad value '" + text + "': " + why);
+  // No field of the game holds NaN: the value is refused rather than left to each field's setter.
+  if (v.is_number() && std::isnan(v.as_double()))
+    return fail(line, "bad value '" + text + "': it is not a number; nothing was set");
   // Sets the last step in its owner. An owner that is a copy (a list, a record returned by value)
   // is then set in its own owner in turn, up to the first that is the live data.
   Value changed = std::move(v);

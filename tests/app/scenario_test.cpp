@@ -116,6 +116,25 @@ TEST(ScenarioTest, FramesAndWaitTakeOnlyWholeBoundedNumbers) {
   }
 }
 
+// NaN reaches no field through `set`: refused with the line named, the value and its save kept.
+TEST(ScenarioTest, SetRefusesNotANumberAndKeepsTheValue) {
+  const std::string keep =
+      "print GameManager.Currency[0].Amount\nprint GameManager.GlobalSpeedM\nfocus lost\n"
+      "store print Currency_Cash\n";
+  const ScriptRun control = run_script("frames 10\n" + keep);
+  ASSERT_EQ(control.status, 0) << control.out;
+  for (const char* line :
+       {"set GameManager.Currency[0].Amount = nan", "set GameManager.Currency[0].Amount = -NaN",
+        "set GameManager.GlobalSpeedM = nan"}) {
+    const ScriptRun r = run_script(std::string("frames 10\n") + line + "\n" + keep);
+    EXPECT_EQ(r.status, 1) << line;
+    EXPECT_NE(r.out.find(std::string("error: ") + line + ": bad value '"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("it is not a number; nothing was set\n" + control.out), std::string::npos)
+        << r.out;
+  }
+}
+
 // The expression of a call ends where its arguments begin, whichever of them names an object.
 TEST(ScenarioTest, CallArgumentsMayNameObjectsWithBlanksAndColons) {
   ScriptRun r = run_script(

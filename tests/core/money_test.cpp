@@ -55,7 +55,6 @@ TEST(MoneyTest, AmountsSetOrEarnedPastTheLimitsStayFiniteInTheSaveAndOnTheLabel)
     std::string label;
   };
   const Case cases[] = {
-      {"set to NaN", "set GameManager.Currency[0].Amount = nan\n", "", ""},
       {"set to infinity", "set GameManager.Currency[0].Amount = inf\n", kMax, "179,769.313 CENTI"},
       {"set to minus infinity, then earning", "set GameManager.Currency[0].Amount = -inf\n",
        "-" + kMax, ""},
