@@ -11,6 +11,7 @@
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
 #include "app/lib/simulator.h"
+#include "core/SaveTransfer.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/sqlite_store.h"
@@ -105,7 +106,31 @@ int export_save(const std::string& path) {
   return 0;
 }
 
-int import_save(const std::string& file, const std::string& path, bool yes) {
+// What a player would recognise of each game: its level and money, as the game's own settings
+// panel says it; the counts of stored values when the game's data cannot be read.
+struct ImportQuestion {
+  std::string saved, code;
+};
+
+ImportQuestion describe_games(app::SessionOptions opts, const engine::SaveCodeContents& saved,
+                              const engine::SaveCodeContents& code) {
+  opts.store_path = ":memory:";
+  opts.echo_log = false;
+  app::Session session(opts);
+  Morvik::SaveTransfer* transfer =
+      session.start() == 0 ? Morvik::SaveTransfer::Instance.get() : nullptr;
+  ImportQuestion q;
+  if (transfer) {
+    q.saved = transfer->Describe(saved);
+    q.code = transfer->Describe(code);
+  }
+  if (q.saved.empty()) q.saved = "with " + std::to_string(saved.entries.size()) + " stored values";
+  if (q.code.empty()) q.code = "with " + std::to_string(code.entries.size()) + " stored values";
+  return q;
+}
+
+int import_save(const app::SessionOptions& opts, const std::string& file, const std::string& path,
+                bool yes) {
   std::ifstream in_file;
   std::istream* in = &std::cin;
   if (file != "-") {
@@ -137,10 +162,11 @@ int import_save(const std::string& file, const std::string& path, bool yes) {
                    "menagerie: a code read from standard input is loaded with --yes only\n");
       return 1;
     }
+    const ImportQuestion q = describe_games(opts, engine::store_contents(*store), contents);
     std::fprintf(stderr,
-                 "Replace the saved game at '%s' (%zu values) by the code's game (%zu values, "
-                 "copied %s)? The game replaced is kept as a backup. [y/N] ",
-                 path.c_str(), store->keys().size(), contents.entries.size(),
+                 "Replace the saved game at '%s', a game %s, by the code's game, %s (copied %s)? "
+                 "The game replaced is kept as a backup. [y/N] ",
+                 path.c_str(), q.saved.c_str(), q.code.c_str(),
                  contents.exported.empty() ? "at an unknown time" : contents.exported.c_str());
     std::string answer;
     std::getline(std::cin, answer);
@@ -258,7 +284,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "menagerie: save codes need a save file, not --store :memory:\n");
       return 2;
     }
-    return export_code ? export_save(path) : import_save(import_file, path, yes);
+    return export_code ? export_save(path) : import_save(opts, import_file, path, yes);
   }
   if (headless) return run_headless(opts, script);
 #ifdef MENAGERIE_HAS_WINDOW

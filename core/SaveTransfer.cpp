@@ -76,6 +76,27 @@ bool SaveTransfer::CopyCodeToClipboard() {
   return true;
 }
 
+std::string SaveTransfer::Describe(const engine::SaveCodeContents& contents) {
+  GameManager* gm = gameManager();
+  if (!gm) return "";
+  std::string out;
+  double level = 0;
+  if (Number(Find(contents, gm->Level_SaveName), level))
+    out = "at level " + std::to_string(static_cast<long long>(std::trunc(level)));
+  const char* joint = out.empty() ? "with " : " with ";
+  for (size_t i = 0; i < gm->Currency.size() && i < 2; ++i) {
+    double amount = 0;
+    std::string text;
+    if (!gm->Currency[i] || !Number(Find(contents, gm->Currency[i]->Currency_SaveName), amount) ||
+        !NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), amount, "N0", "N3",
+                                             text))
+      continue;
+    out += joint + text + " " + gm->Currency[i]->Name;
+    joint = " and ";
+  }
+  return out;
+}
+
 bool SaveTransfer::CheckCode(const std::string& code) {
   engine::SaveCodeContents contents;
   std::string why;
@@ -84,22 +105,7 @@ bool SaveTransfer::CheckCode(const std::string& code) {
     return false;
   }
   std::string summary = "The code holds a game";
-  if (GameManager* gm = gameManager()) {
-    double level = 0;
-    if (Number(Find(contents, gm->Level_SaveName), level))
-      summary += " at level " + std::to_string(static_cast<long long>(std::trunc(level)));
-    const char* joint = " with ";
-    for (size_t i = 0; i < gm->Currency.size() && i < 2; ++i) {
-      double amount = 0;
-      std::string text;
-      if (!gm->Currency[i] || !Number(Find(contents, gm->Currency[i]->Currency_SaveName), amount) ||
-          !NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(), amount, "N0", "N3",
-                                               text))
-        continue;
-      summary += joint + text + " " + gm->Currency[i]->Name;
-      joint = " and ";
-    }
-  }
+  if (const std::string what = Describe(contents); !what.empty()) summary += " " + what;
   if (!contents.exported.empty()) {
     std::string when = contents.exported.substr(0, 16);  // to the minute, "2026-12-24 10:00"
     if (when.size() > 10 && when[10] == 'T') when[10] = ' ';

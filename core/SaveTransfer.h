@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/store_code.h"
 #include "platform/handle.h"
 #include "platform/widgets.h"
 
@@ -31,6 +32,9 @@ class SaveTransfer : public engine::Component {
   // Whether `code` can replace the game: Message says what it holds (to ask the player with), or
   // why it cannot.
   virtual bool CheckCode(const std::string& code);
+  // What a saved game holds, as a player knows it: "at level 3 with 1.2 K Cash and 5 Tokens"
+  // (the parts the game's keys give; empty when it has none of them).
+  std::string Describe(const engine::SaveCodeContents& contents);
   // Puts the game `code` holds in place of this one and starts it: the game is saved first, kept
   // among the backups, then the store holds the code's game alone and the scene loads anew. False
   // when the code is refused or cannot be written, with nothing changed.

@@ -230,7 +230,11 @@ TEST(SaveCodeCommandLine, ExportThenImportMovesTheGameAndRefusalsChangeNothing) 
   std::string said;
   ASSERT_EQ(RunProgram("--import-save " + dir.file("code.txt") + " --store " + to, "y\n", &said), 0)
       << said;
-  EXPECT_NE(said.find("Replace the saved game"), std::string::npos) << said;
+  // The question says what the player has and what they would get, as the game counts it.
+  EXPECT_NE(said.find("a game at level 1 with 100 Cash and 0 Tokens, by the code's game, at level "
+                      "1 with 198,472 Cash and 37 Tokens"),
+            std::string::npos)
+      << said;
   std::string again;
   ASSERT_EQ(RunProgram("--export-save --store " + to, "", &again), 0) << again;
   engine::SaveCodeContents a, b;
