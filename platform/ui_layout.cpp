@@ -2,6 +2,7 @@
 #include "platform/ui_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 
@@ -67,6 +68,7 @@ struct Root {
   bool card;
   float depth;
   ScreenForm form;
+  Rect plot{0, 0, 0, 0};  // a card's own plot on the screen, which it leaves in view
 };
 
 // Moves the object's first widget to its place for `form`; false when it is hidden there.
@@ -82,10 +84,31 @@ bool takes_pointer(const UiDrawItem& it) {
   return true;
 }
 
-// Cards never overlap one another.
-void keep_cards_apart(std::vector<Root>& roots) {
-  // Nearest first; a card that would lie over one already shown is left out until the camera
-  // gives it room. A card drawn fully transparent takes no room.
+// Rounded corners meeting by a few pixels are no overlap.
+bool overlap(const Rect& a, const Rect& b) {
+  constexpr float kTouch = 4;
+  return a.w > 0 && b.w > 0 && a.x + kTouch < b.x + b.w && b.x + kTouch < a.x + a.w &&
+         a.y + kTouch < b.y + b.h && b.y + kTouch < a.y + a.h;
+}
+
+// Where a card may go instead of `at`, which lies over `in_way`: just above, below, left or right
+// of it.
+std::array<Rect, 4> beside(const Rect& at, const Rect& in_way) {
+  constexpr float kGap = 2;
+  Rect up = at, down = at, left = at, right = at;
+  up.y = in_way.y - at.h - kGap;
+  down.y = in_way.y + in_way.h + kGap;
+  left.x = in_way.x - at.w - kGap;
+  right.x = in_way.x + in_way.w + kGap;
+  return {up, down, left, right};
+}
+
+// Cards never overlap one another nor cover their own plot.
+void keep_cards_apart(std::vector<Root>& roots, float W, float H) {
+  // Nearest first: the nearest card keeps its place, and one that would lie over a card already
+  // placed moves to the nearest free place beside the cards in its way (two steps at most),
+  // clear of its own plot and on the screen as far as it can. Only where there is none does it
+  // wait for the camera to give it room. A card drawn fully transparent takes no room.
   std::vector<size_t> order;
   for (size_t i = 0; i < roots.size(); ++i) {
     if (!roots[i].card) continue;
@@ -97,19 +120,50 @@ void keep_cards_apart(std::vector<Root>& roots) {
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return roots[a].depth < roots[b].depth; });
   std::vector<Rect> taken;
+  const auto clear = [&](const Rect& r) {
+    return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return overlap(r, t); });
+  };
+  // How far a place is from where the card would be, plus what of it lies off the screen.
+  const auto cost = [&](const Rect& r, const Rect& from) {
+    const float off = std::max(0.f, -r.x) + std::max(0.f, r.x + r.w - W) + std::max(0.f, -r.y) +
+                      std::max(0.f, r.y + r.h - H);
+    return std::hypot(r.x - from.x, r.y - from.y) + 4 * off;
+  };
   std::vector<bool> out(roots.size(), false);
+  std::vector<Rect> tries, next;
   for (size_t i : order) {
-    const Rect& r = roots[i].px;
-    // Rounded corners meeting by a few pixels are no overlap.
-    constexpr float kTouch = 4;
-    const bool over = std::any_of(taken.begin(), taken.end(), [&](const Rect& t) {
-      return r.x + kTouch < t.x + t.w && t.x + kTouch < r.x + r.w && r.y + kTouch < t.y + t.h &&
-             t.y + kTouch < r.y + r.h;
-    });
-    if (over)
-      out[i] = true;
-    else
-      taken.push_back(r);
+    Rect& r = roots[i].px;
+    if (!clear(r)) {
+      const Rect& plot = roots[i].plot;
+      bool found = false;
+      Rect best;
+      float best_cost = 0;
+      tries.assign(1, r);
+      for (int step = 0; step < 2 && !found; ++step) {
+        next.clear();
+        for (const Rect& at : tries)
+          for (const Rect& t : taken) {
+            if (!overlap(at, t)) continue;
+            for (const Rect& m : beside(at, t)) {
+              if (overlap(m, plot) || m.x > W || m.y > H || m.x + m.w < 0 || m.y + m.h < 0)
+                continue;
+              if (!clear(m)) {
+                next.push_back(m);
+                continue;
+              }
+              const float c = cost(m, r);
+              if (!found || c < best_cost) best = m, best_cost = c, found = true;
+            }
+          }
+        tries.swap(next);
+      }
+      if (!found) {
+        out[i] = true;
+        continue;
+      }
+      r = best;
+    }
+    taken.push_back(r);
   }
   std::vector<Root> kept;
   for (size_t i = 0; i < roots.size(); ++i)
@@ -212,11 +266,27 @@ void UiLayout::update(World& world, const Screen& screen) {
     float w_px = canvas->rect.w * s, h_px = canvas->rect.h * s;
     Rect r{p.x + canvas->rect.x * s - w_px / 2, (H - p.y) + canvas->rect.y * s - h_px / 2, w_px,
            h_px};
+    // The card rises off its own plot.
+    Rect plot{0, 0, 0, 0};
+    if (canvas->keepClear > 0) {
+      const float k = canvas->keepClear;
+      const Vec3 at = canvas->follow->world_position();
+      float x0 = W, x1 = 0, y0 = H, y1 = 0;
+      for (const Vec3 d : {Vec3{-k, 0, -k}, Vec3{k, 0, -k}, Vec3{-k, 0, k}, Vec3{k, 0, k}}) {
+        const Vec3 q = by->WorldToScreenPoint(at + d);
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, H - q.y), y1 = std::max(y1, H - q.y);
+      }
+      if (x1 > x0 && y1 > y0) {
+        plot = {x0, y0, x1 - x0, y1 - y0};
+        if (overlap(r, plot)) r.y = plot.y - r.h;
+      }
+    }
     if (r.x > W || r.y > H || r.x + r.w < 0 || r.y + r.h < 0) continue;
-    roots.push_back({canvas, r, s, true, p.z, form});
+    roots.push_back({canvas, r, s, true, p.z, form, plot});
   }
   std::erase_if(cards_, [](const std::shared_ptr<Life>& l) { return !l->alive; });
-  keep_cards_apart(roots);
+  keep_cards_apart(roots, W, H);
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
     if (a.canvas->sortOrder != b.canvas->sortOrder)
       return a.canvas->sortOrder < b.canvas->sortOrder;

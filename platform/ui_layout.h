@@ -19,6 +19,10 @@
 //   Cards the camera cannot see are not shown. On a desktop, a card with a compactSpan whose full
 //   width on the screen spans more world units than that is laid out in its Compact form; on a
 //   phone a card takes the window's form.
+// - A card with keepClear rises off the ground square of that half side about its followed
+//   object. Cards never overlap: the nearest keeps its place, and one that would lie over a card
+//   already placed moves to the nearest free place beside the cards in its way, off its own
+//   plot; only a card that finds none waits until the camera gives it room.
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.

@@ -138,6 +138,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("followScale", &Canvas::followScale)
                                 .field("worldCamera", &Canvas::worldCamera)
                                 .field("compactSpan", &Canvas::compactSpan)
+                                .field("keepClear", &Canvas::keepClear)
                                 .field("fitSize", &Canvas::fitSize)
                                 .field("phoneFitSize", &Canvas::phoneFitSize)
                                 .field("scrollY", &Canvas::scrollY)

@@ -58,6 +58,9 @@ class Canvas : public Widget {
   // zoomed far out) shows its compact form, laid out by the FormLayout places of its widgets.
   // 0: never.
   float compactSpan = 0;
+  // Half the side, in world units, of the ground square about the followed object that the card
+  // leaves in view: it moves up off that square. 0: none.
+  float keepClear = 0;
   // A screen canvas whose content is this big (canvas units) is shown at least at the scale that
   // fits it into 96% of a narrow screen, up to full size: a phone shows it readably.
   Vec2 fitSize{0, 0};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/object.h"
@@ -372,31 +373,121 @@ TEST_F(CardTest, CardIsCentredOnTheProjectedPoint) {
   EXPECT_FLOAT_EQ(card->screen_rect.w, 200);
 }
 
-TEST_F(CardTest, CardsNeverOverlapTheNearestIsShownAndAnotherWaitsForRoom) {
-  // A second plot 1.5 units to the right and a little farther from the camera: 54 pixels apart
-  // at 1280 x 720, closer than the cards' 200-pixel width.
-  engine::Object* far_plot = world->create_object("WOLF");
-  far_plot->transform.position = {1.5f, -0.5f, 0};
-  auto* far_card = canvas("WOLF Card")->get_component<engine::Canvas>();
-  far_card->follow.reset(far_plot);
-  far_card->rect = {0, 0, 200, 80};
-  auto* buy = widget<engine::Button>(&far_card->object(), "Buy", {10, 40, 100, 30});
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x + 4 < b.x + b.w && b.x + 4 < a.x + a.w && a.y + 4 < b.y + b.h && b.y + 4 < a.y + a.h;
+}
+
+TEST_F(CardTest, CardsThatWouldOverlapMoveApartTheNearestKeepsItsPlace) {
+  // Plots a little farther from the camera each, `apart` units to the right of the last: at
+  // 1280 x 720 and half-height 10 a unit is 36 pixels, less than the cards' 200-pixel width.
+  struct Case {
+    const char* what;
+    int plots;
+    float apart;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"two side by side", 2, 1.5f, 1280, 720},
+      {"two on one spot", 2, 0, 1280, 720},
+      {"a row of six", 6, 1, 1280, 720},
+      {"a row of six on a phone", 6, 1, 393, 851},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<engine::Canvas*> cards{card};
+    std::vector<engine::Button*> buys;
+    for (int i = 1; i < c.plots; ++i) {
+      engine::Object* plot = world->create_object("PLOT");
+      plot->transform.position = {c.apart * static_cast<float>(i), -0.1f * static_cast<float>(i),
+                                  0};
+      auto* k = canvas("PLOT Card")->get_component<engine::Canvas>();
+      k->follow.reset(plot);
+      k->rect = {0, 0, 200, 80};
+      buys.push_back(widget<engine::Button>(&k->object(), "Buy", {10, 40, 100, 30}));
+      cards.push_back(k);
+    }
+    layout(c.w, c.h);
+    const Rect alone = [&] {
+      engine::UiLayout one;
+      for (size_t i = 1; i < cards.size(); ++i) cards[i]->object().SetActive(false);
+      one.update(*world, host.screen);
+      for (size_t i = 1; i < cards.size(); ++i) cards[i]->object().SetActive(true);
+      return card->screen_rect;
+    }();
+    layout(c.w, c.h);
+    EXPECT_EQ(card->screen_rect, alone);  // the nearest is where it would be alone
+    for (size_t i = 0; i < cards.size(); ++i) {
+      ASSERT_GE(cards[i]->draw_order, 0) << "card " << i;
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(overlaps(cards[i]->screen_rect, cards[j]->screen_rect)) << i << " over " << j;
+    }
+    // A moved card's button is pressed where it is drawn.
+    for (engine::Button* b : buys) {
+      const Rect& r = b->screen_rect;
+      EXPECT_EQ(ui.control_at({r.x + r.w / 2, r.y + r.h / 2}), b);
+    }
+    for (size_t i = 1; i < cards.size(); ++i) {
+      world->destroy_immediate(cards[i]->follow.get());
+      world->destroy_immediate(&cards[i]->object());
+    }
+  }
+}
+
+TEST_F(CardTest, ACardRisesOffItsOwnPlotAndAMovedOneStaysOffIt) {
+  // Half a side of 1 unit: the plot spans 604..676 x 324..396 pixels, under the centred card.
+  card->keepClear = 1;
   layout();
+  EXPECT_FLOAT_EQ(card->screen_rect.y + card->screen_rect.h, 324);
+  EXPECT_FLOAT_EQ(card->screen_rect.x, 540);
+  // A plot just behind, whose card would lie over the first: it moves, and not onto its plot.
+  engine::Object* back = world->create_object("WOLF");
+  back->transform.position = {0.5f, -0.5f, 2};
+  auto* back_card = canvas("WOLF Card")->get_component<engine::Canvas>();
+  back_card->follow.reset(back);
+  back_card->rect = {0, 0, 200, 80};
+  back_card->keepClear = 1;
+  layout();
+  ASSERT_GE(back_card->draw_order, 0);
+  const Rect back_plot{622, 252, 72, 72};
+  EXPECT_FALSE(overlaps(back_card->screen_rect, back_plot));
+  EXPECT_FALSE(overlaps(back_card->screen_rect, card->screen_rect));
+  EXPECT_FALSE(overlaps(card->screen_rect, (Rect{604, 324, 72, 72})));
+}
+
+TEST_F(CardTest, ACardWithNoRoomWaitsAndATransparentOneTakesNone) {
+  // Ten cards of 1000 x 500 pixels on one spot of a 1280 x 720 window: those that find no room
+  // beside the others are not drawn rather than drawn over another.
+  std::vector<engine::Canvas*> cards{card};
+  for (int i = 1; i < 10; ++i) {
+    engine::Object* plot = world->create_object("PLOT");
+    plot->transform.position = {0, -0.1f * static_cast<float>(i), 0};
+    cards.push_back(canvas("PLOT Card")->get_component<engine::Canvas>());
+    cards.back()->follow.reset(plot);
+  }
+  for (engine::Canvas* k : cards) k->rect = {0, 0, 1000, 500};
+  layout();
+  int shown = 0;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    if (cards[i]->draw_order < 0) continue;
+    ++shown;
+    for (size_t j = 0; j < i; ++j) {
+      if (cards[j]->draw_order >= 0) {
+        EXPECT_FALSE(overlaps(cards[i]->screen_rect, cards[j]->screen_rect)) << i << " over " << j;
+      }
+    }
+  }
   EXPECT_GE(card->draw_order, 0);
-  EXPECT_EQ(far_card->draw_order, -1);
-  EXPECT_EQ(buy->draw_order, -1);
-  EXPECT_EQ(ui.hit_test({far_card->screen_rect.x + 190, 360}), nullptr);
-  // Zoomed in, 270 pixels apart: both fit side by side.
-  camera->orthographicSize = 2;
+  EXPECT_GE(shown, 2);
+  EXPECT_LT(shown, 10);
+  // A card drawn fully transparent takes no room: the next nearest keeps its own place.
+  for (engine::Canvas* k : cards) k->rect = {0, 0, 200, 80};
   layout();
-  EXPECT_GE(far_card->draw_order, 0);
-  EXPECT_GE(buy->draw_order, 0);
-  EXPECT_LE(card->screen_rect.x + card->screen_rect.w, far_card->screen_rect.x);
-  // A card drawn fully transparent takes no room.
-  camera->orthographicSize = 10;
+  EXPECT_GT(std::abs(cards[1]->screen_rect.y - 320) + std::abs(cards[1]->screen_rect.x - 540),
+            10);
   card->object().add_component<engine::PanelGroup>()->alpha = 0;
   layout();
-  EXPECT_GE(far_card->draw_order, 0);
+  EXPECT_NEAR(cards[1]->screen_rect.x, 540, 0.5);
+  EXPECT_NEAR(cards[1]->screen_rect.y, 320, 0.5);
 }
 
 TEST_F(CardTest, CardsStayReadableOnSmallWindows) {
