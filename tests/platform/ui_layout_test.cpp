@@ -482,8 +482,7 @@ TEST_F(CardTest, ACardWithNoRoomWaitsAndATransparentOneTakesNone) {
   // A card drawn fully transparent takes no room: the next nearest keeps its own place.
   for (engine::Canvas* k : cards) k->rect = {0, 0, 200, 80};
   layout();
-  EXPECT_GT(std::abs(cards[1]->screen_rect.y - 320) + std::abs(cards[1]->screen_rect.x - 540),
-            10);
+  EXPECT_GT(std::abs(cards[1]->screen_rect.y - 320) + std::abs(cards[1]->screen_rect.x - 540), 10);
   card->object().add_component<engine::PanelGroup>()->alpha = 0;
   layout();
   EXPECT_NEAR(cards[1]->screen_rect.x, 540, 0.5);
