@@ -126,14 +126,16 @@ const engine::FormLayout* PanelDock::FormsOf(size_t i, engine::Widget& bg) {
 }
 
 void PanelDock::Stack() {
-  // Upright, once the layout has put the panels in their upright places: the row starts there.
-  bool portrait = engine::UiLayout::form_of(host().screen) == engine::ScreenForm::Portrait;
+  // On a phone, once the layout has put the panels in their places for its form: the row starts
+  // there.
+  const engine::ScreenForm form = engine::UiLayout::form_of(host().screen);
+  bool phone = form == engine::ScreenForm::Portrait || form == engine::ScreenForm::Landscape;
   for (size_t i = 0; i < Panels.size(); ++i) {
     engine::Widget* bg = Panels[i] ? Panels[i]->Background.get() : nullptr;
     const engine::FormLayout* forms = bg ? FormsOf(i, *bg) : nullptr;
-    if (forms && forms->applied() != engine::ScreenForm::Portrait) portrait = false;
+    if (forms && forms->applied() != form) phone = false;
   }
-  bool row = RowWhenFolded && portrait && Panels.size() > 1;
+  bool row = RowWhenFolded && phone && Panels.size() > 1;
   for (auto& p : Panels) row = row && p && p->Collapsed && p->Background;
   if (inRow_ && !row) LeaveRow();
   if (row && !inRow_) EnterRow();

@@ -1,6 +1,6 @@
 // Side panels of card lists that fold out of the player's way: stacked one under the other, one
 // open at a time on a phone, folded by a press on the zoo or when they would hide a card's button;
-// on a phone held upright, panels that are all folded share one row.
+// on a phone, panels that are all folded share one row.
 #pragma once
 
 #include <vector>
@@ -25,7 +25,7 @@ class PanelDock : public engine::Component {
   bool FoldOnZooPress = true;
   // On a phone the panels start folded and opening one folds the others.
   bool OneOpenOnPhone = true;
-  // On a phone held upright, while every panel is folded they stand side by side in the first
+  // On a phone, while every panel is folded they stand side by side in the first
   // one's place, each a like share of its width showing its title and open button only.
   bool RowWhenFolded = true;
 

@@ -1,16 +1,20 @@
 // The shipped game laid out on a phone, held upright and sideways: with each panel shown (the
 // menu's five, the yes/no dialog, the reward and welcome-back panel), every control a finger
 // uses is at least 44 pixels each way, lies on the screen or within the reach of the panel's
-// scroll, and no two of them overlap.
+// scroll, and no two of them overlap. At every size, the zoo's cards keep apart and off their
+// plots, a line of 11-pixel text fits every label, and the top bar leaves the zoo the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/lib/session.h"
+#include "business/BusinessModule.h"
 #include "core/GameManager.h"
+#include "platform/camera.h"
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/ui_layout.h"
@@ -64,8 +68,12 @@ class TouchTargets : public ::testing::Test {
     engine::Host& host = session->host();
     host.screen.width = f.w;
     host.screen.height = f.h;
+    // As in a window: laid out, frames that see the new places (and what slides in settles),
+    // laid out again.
     frames(2);
     engine::UiLayout layout;
+    layout.update(session->world(), host.screen);
+    frames(90);
     layout.update(session->world(), host.screen);
     std::vector<std::string> out;
     std::vector<std::pair<const engine::Selectable*, const engine::Canvas*>> seen;
@@ -157,6 +165,87 @@ TEST_F(TouchTargets, TheZooScreenFitsAThumb) {
     SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
     const auto bad = faults(f, "");
     EXPECT_TRUE(bad.empty()) << joined(bad);
+  }
+}
+
+// The zoo at each size with a few businesses bought: cards never overlap, every label holds a
+// line of 11-pixel text (the painter's smallest), no card lies over its own plot's middle, and
+// the HUD leaves the zoo most of the screen.
+TEST_F(TouchTargets, TheZooHoldsAtEverySize) {
+  Morvik::GameManager* gm = Morvik::GameManager::Instance.get();
+  ASSERT_TRUE(gm && !gm->Currency.empty());
+  gm->Currency[0]->Amount = 1e15;
+  std::vector<Morvik::BusinessModule*> plots;
+  for (engine::Component* c : session->world().components())
+    if (auto* b = dynamic_cast<Morvik::BusinessModule*>(c)) plots.push_back(b);
+  // Bought in the order the plots open: each purchase opens the next.
+  for (int round = 0; round < 8; ++round) {
+    for (Morvik::BusinessModule* b : plots)
+      if (b->OwnedTotal == 0 && b->PurchaseButton && b->PurchaseButton->clickable() &&
+          b->PurchaseButton->Click())
+        break;
+    frames(3);
+  }
+  int owned = 0;
+  for (Morvik::BusinessModule* b : plots) owned += b->OwnedTotal > 0;
+  ASSERT_GE(owned, 5);
+  struct Case {
+    Form size;
+    // Of the window's height, for the top bar and the folded panels on a phone (a desktop docks
+    // them at the side); 0: not checked.
+    float hud_share;
+  };
+  const Case cases[] = {{{1280, 720}, 0}, {{393, 851}, 0.19f}, {{851, 393}, 0.15f}};
+  for (const Case& c : cases) {
+    const Form f = c.size;
+    SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
+    engine::Host& host = session->host();
+    host.screen.width = f.w;
+    host.screen.height = f.h;
+    engine::UiLayout layout;
+    layout.update(session->world(), host.screen);
+    frames(30);
+    layout.update(session->world(), host.screen);
+    std::vector<const engine::Canvas*> cards;
+    float hud_bottom = 0;
+    for (const engine::UiDrawItem& it : layout.items()) {
+      if (it.alpha < 0.5f) continue;
+      const std::string name = path_of(it.widget->object());
+      if (auto* t = dynamic_cast<const engine::Text*>(it.widget);
+          t && !t->text.empty() && !t->text_is_none) {
+        // Drawn at 11 pixels at least: a line of that size fits its box.
+        EXPECT_GE(t->screen_rect.h * 1.15f, 11) << name << " \"" << t->text << "\"";
+      }
+      if (auto* k = dynamic_cast<const engine::Canvas*>(it.widget); k && k->follow)
+        cards.push_back(k);
+      // The top bar and the folded panels: what lies at the top of HUD and the panels' dock.
+      const std::string canvas = it.canvas->object().name();
+      if ((canvas == "HUD" || canvas == "UpgradesCanvas") && it.widget->screen_rect.y < f.h / 3.f &&
+          dynamic_cast<const engine::Image*>(it.widget) &&
+          &it.widget->object() != &it.canvas->object())
+        hud_bottom = std::max(hud_bottom, it.widget->screen_rect.y + it.widget->screen_rect.h);
+    }
+    ASSERT_GE(cards.size(), 2u);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        const engine::Rect& a = cards[i]->screen_rect;
+        const engine::Rect& b = cards[j]->screen_rect;
+        EXPECT_FALSE(a.x + 4 < b.x + b.w && b.x + 4 < a.x + a.w && a.y + 4 < b.y + b.h &&
+                     b.y + 4 < a.y + a.h)
+            << path_of(cards[i]->object()) << " over " << path_of(cards[j]->object());
+      }
+    }
+    // No business card hides the middle of its own plot (a locked plot's sign stands on it).
+    const engine::Camera* cam = engine::Camera::main(session->world());
+    ASSERT_TRUE(cam);
+    for (const engine::Canvas* k : cards) {
+      if (!(k->keepClear > 0)) continue;
+      const engine::Vec3 p = cam->WorldToScreenPoint(k->follow->world_position());
+      EXPECT_FALSE(k->screen_rect.contains({p.x, f.h - p.y})) << path_of(k->object());
+    }
+    if (c.hud_share > 0) {
+      EXPECT_LE(hud_bottom, c.hud_share * static_cast<float>(f.h));
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 // over a card's button, and what the player opened staying open.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "app/lib/register_types.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -109,40 +112,43 @@ TEST(PanelDock, OnAPhoneThePanelsStartFoldedAndOneOpensAtATime) {
   EXPECT_FALSE(rig.lists[1]->Collapsed);
 }
 
-TEST(PanelDock, HeldUprightTheFoldedPanelsShareOneRowAndOpenBackIntoTheColumn) {
-  DockRig rig;
-  rig.screen(393, 851);
-  ASSERT_TRUE(rig.lists[0]->Collapsed && rig.lists[1]->Collapsed);
-  // Side by side in the first panel's place, right-aligned, a gap apart, each half of its width.
-  const float share = (308 - 8) / 2.f;
-  EXPECT_FLOAT_EQ(rig.panels[0]->rect.w, share);
-  EXPECT_FLOAT_EQ(rig.panels[1]->rect.w, share);
-  EXPECT_FLOAT_EQ(rig.panels[1]->rect.x, -8);
-  EXPECT_FLOAT_EQ(rig.panels[0]->rect.x, -8 - share - 8);
-  EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, rig.panels[0]->rect.y);
-  for (CardList* list : rig.lists) {
-    // The open button stays inside its header; the others make way.
-    for (auto& c : list->CollapseButton->object().components())
-      if (auto* w = dynamic_cast<engine::Widget*>(c.get())) {
-        EXPECT_FLOAT_EQ(w->rect.x, share - 48);
-      }
-    EXPECT_EQ(list->ScrollUpButton->object().transform.scale.x, 0);
-  }
-  // Opened, a panel takes its column place again, with its header whole.
-  rig.lists[1]->ToggleCollapsed();
-  rig.frames(1);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_FLOAT_EQ(rig.panels[i]->rect.w, 308);
-    EXPECT_FLOAT_EQ(rig.panels[i]->rect.x, -8);
-    EXPECT_FLOAT_EQ(rig.lists[i]->CollapseButton->rect.x, 160);
-    EXPECT_EQ(rig.lists[i]->ScrollUpButton->object().transform.scale.x, 1);
-  }
-  EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, 84 + 52 + 8) << "under the folded first panel";
-  // Sideways and on a desktop there is no row.
-  rig.lists[1]->ToggleCollapsed();
-  for (auto [w, h] : {std::pair{851, 393}, std::pair{1280, 720}}) {
+TEST(PanelDock, OnAPhoneTheFoldedPanelsShareOneRowAndOpenBackIntoTheColumn) {
+  for (auto [w, h] : {std::pair{393, 851}, std::pair{851, 393}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    DockRig rig;
     rig.screen(w, h);
+    ASSERT_TRUE(rig.lists[0]->Collapsed && rig.lists[1]->Collapsed);
+    // Side by side in the first panel's place, right-aligned, a gap apart, each half its width.
+    const float share = (308 - 8) / 2.f;
+    EXPECT_FLOAT_EQ(rig.panels[0]->rect.w, share);
+    EXPECT_FLOAT_EQ(rig.panels[1]->rect.w, share);
+    EXPECT_FLOAT_EQ(rig.panels[1]->rect.x, -8);
+    EXPECT_FLOAT_EQ(rig.panels[0]->rect.x, -8 - share - 8);
+    EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, rig.panels[0]->rect.y);
+    for (CardList* list : rig.lists) {
+      // The open button stays inside its header; the others make way.
+      for (auto& c : list->CollapseButton->object().components())
+        if (auto* wd = dynamic_cast<engine::Widget*>(c.get())) {
+          EXPECT_FLOAT_EQ(wd->rect.x, share - 48);
+        }
+      EXPECT_EQ(list->ScrollUpButton->object().transform.scale.x, 0);
+    }
+    // Opened, a panel takes its column place again, with its header whole.
+    rig.lists[1]->ToggleCollapsed();
+    rig.frames(1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FLOAT_EQ(rig.panels[i]->rect.w, 308);
+      EXPECT_FLOAT_EQ(rig.panels[i]->rect.x, -8);
+      EXPECT_FLOAT_EQ(rig.lists[i]->CollapseButton->rect.x, 160);
+      EXPECT_EQ(rig.lists[i]->ScrollUpButton->object().transform.scale.x, 1);
+    }
+    EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, 84 + 52 + 8) << "under the folded first panel";
+    // On a desktop there is no row.
+    rig.lists[1]->ToggleCollapsed();
+    rig.frames(1);
+    rig.screen(1280, 720);
     EXPECT_FLOAT_EQ(rig.panels[0]->rect.w, 308);
+    EXPECT_FLOAT_EQ(rig.panels[0]->rect.x, -8);
     EXPECT_FLOAT_EQ(rig.panels[1]->rect.y, 84 + 52 + 8);
   }
 }
