@@ -18,9 +18,9 @@ void register_engine_types() {
        {&Widget::static_type(), &Canvas::static_type(), &Text::static_type(), &Image::static_type(),
         &Selectable::static_type(), &Button::static_type(), &Slider::static_type(),
         &Toggle::static_type(), &Dropdown::static_type(), &PanelGroup::static_type(),
-        &FormLayout::static_type(), &Camera::static_type(), &AudioSource::static_type(),
-        &AudioClip::static_type(), &Animator::static_type(), &PathFollower::static_type(),
-        &AdService::static_type()})
+        &FormLayout::static_type(), &FormColumns::static_type(), &Camera::static_type(),
+        &AudioSource::static_type(), &AudioClip::static_type(), &Animator::static_type(),
+        &PathFollower::static_type(), &AdService::static_type()})
     r.add(*t);
 }
 

@@ -31,6 +31,7 @@ struct Scan {
   Canvas* canvas = nullptr;
   PanelGroup* group = nullptr;
   FormLayout* forms = nullptr;
+  FormColumns* columns = nullptr;
 };
 
 Scan scan(const Object& o) {
@@ -39,6 +40,10 @@ Scan scan(const Object& o) {
     if (!c->alive()) continue;
     if (auto* f = as<FormLayout>(c.get())) {
       if (f->enabled()) s.forms = f;
+      continue;
+    }
+    if (auto* f = as<FormColumns>(c.get())) {
+      if (f->enabled()) s.columns = f;
       continue;
     }
     auto* w = as<Widget>(c.get());
@@ -221,8 +226,10 @@ void UiLayout::update(World& world, const Screen& screen) {
       float s = scale_;
       Rect px{0, 0, W, H};
       canvas->scrollMax = 0;
-      const Vec2 phone = canvas->phoneFitSize;
-      if (form_ != ScreenForm::Desktop && phone.x > 0 && phone.y > 0) {
+      const Vec2 phone = canvas->phoneFitSize, sideways = canvas->sidewaysFitSize;
+      if (form_ == ScreenForm::Landscape && sideways.x > 0 && sideways.y > 0) {
+        s = std::min({0.96f * W / sideways.x, 0.96f * H / sideways.y, scale_});
+      } else if (form_ != ScreenForm::Desktop && phone.x > 0 && phone.y > 0) {
         // As wide as the screen allows; what is taller than the screen scrolls.
         const float fit = 0.96f * W / phone.x;
         s = std::min(std::max(base, std::min(fit, 1.f)) * ui, fit);
@@ -319,7 +326,8 @@ void UiLayout::update(World& world, const Screen& screen) {
 }
 
 void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-                    bool interactable, const Canvas* canvas, ScreenForm form, bool hidden) {
+                    bool interactable, const Canvas* canvas, ScreenForm form, bool hidden,
+                    const FormColumns* columns) {
   if (!o->alive() || !o->activeInHierarchy()) return;
   const Scan sc = scan(*o);
   if (sc.canvas && (sc.canvas->follow || cards_.count(sc.canvas->life())))
@@ -330,11 +338,15 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
     // The object's scale (x) sizes its rectangle about the pivot and everything under it.
     const float own = scale * o->transform.scale.x;
     float w = w0->rect.w * own, h = w0->rect.h * own;
-    r = {parent_px.x + w0->anchor.x * parent_px.w + w0->rect.x * scale - w0->pivot.x * w,
-         parent_px.y + w0->anchor.y * parent_px.h + w0->rect.y * scale - w0->pivot.y * h, w, h};
+    Vec2 at{w0->rect.x, w0->rect.y};
+    if (columns && at.y >= columns->split) at = at + columns->offset;  // the second column
+    r = {parent_px.x + w0->anchor.x * parent_px.w + at.x * scale - w0->pivot.x * w,
+         parent_px.y + w0->anchor.y * parent_px.h + at.y * scale - w0->pivot.y * h, w, h};
     if (!(own > 0)) return;  // shrunk to nothing
     scale = own;
+    columns = nullptr;  // what lies under this widget is placed relative to it
   }
+  if (sc.columns && sc.columns->form == form) columns = sc.columns;
   if (PanelGroup* g = sc.group; g && g->enabled()) {
     alpha *= g->alpha;
     if (g->alpha <= 0.001f) hidden = true;
@@ -343,7 +355,7 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
   }
   if (!sc.first) {
     for (Object* ch : o->children())
-      walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden);
+      walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden, columns);
     return;
   }
   for (auto& c : o->components()) {
@@ -356,7 +368,7 @@ void UiLayout::walk(Object* o, const Rect& parent_px, float scale, float alpha, 
     items_.push_back({w, alpha, blocked, interactable, canvas});
   }
   for (Object* ch : o->children())
-    walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden);
+    walk(ch, r, scale, alpha, blocked, interactable, canvas, form, hidden, columns);
 }
 
 Widget* UiLayout::hit_test(Vec2 point) const {

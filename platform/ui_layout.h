@@ -9,7 +9,10 @@
 //   on a phone the shorter side spans kPhoneSide canvas units, so that its widgets keep a size a
 //   thumb can press. The player's interface scale (Host::display.uiScale) multiplies it. A canvas
 //   with a fitSize is shown at least at the scale that fits that size into 96% of the screen (at
-//   most 1), times the interface scale, but never bigger than the screen holds.
+//   most 1), times the interface scale, but never bigger than the screen holds. Held sideways, a
+//   canvas with a sidewaysFitSize is shown whole, at most at the phone's scale.
+// - Under an object with a FormColumns for the form, a widget placed at its split or lower is
+//   moved by its offset, into a second column.
 // - A widget whose object has a FormLayout takes its place for the form laid out for: the
 //   window's form on a screen canvas, Compact on a card shown as its badge.
 // - A card canvas (`follow` set) is centred on the followed object's world position (plus
@@ -48,6 +51,7 @@ class Widget;
 class Canvas;
 class Selectable;
 class Dropdown;
+class FormColumns;
 struct Screen;
 
 // One widget to draw, in back-to-front order.
@@ -96,8 +100,10 @@ class UiLayout {
  private:
   // Widgets under a hidden panel group get their place (so that what opens later is ready to
   // draw) but are not drawn.
+  // `columns`: the two columns that the nearest widget above lays its content out in, if any.
   void walk(Object* o, const Rect& parent_px, float scale, float alpha, bool blocked,
-            bool interactable, const Canvas* canvas, ScreenForm form, bool hidden = false);
+            bool interactable, const Canvas* canvas, ScreenForm form, bool hidden = false,
+            const FormColumns* columns = nullptr);
 
   std::vector<UiDrawItem> items_;
   std::set<std::shared_ptr<Life>> cards_;  // canvases that have followed an object

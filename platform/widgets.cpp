@@ -118,6 +118,15 @@ const TypeInfo& FormLayout::static_type() {
   return t;
 }
 
+const TypeInfo& FormColumns::static_type() {
+  static const TypeInfo t = TypeBuilder<FormColumns>("FormColumns", &Component::static_type())
+                                .field("form", &FormColumns::form)
+                                .field("split", &FormColumns::split)
+                                .field("offset", &FormColumns::offset)
+                                .build();
+  return t;
+}
+
 const TypeInfo& Widget::static_type() {
   static const TypeInfo t = TypeBuilder<Widget>("Widget", &Component::static_type())
                                 .field("rect", &Widget::rect)
@@ -141,6 +150,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("keepClear", &Canvas::keepClear)
                                 .field("fitSize", &Canvas::fitSize)
                                 .field("phoneFitSize", &Canvas::phoneFitSize)
+                                .field("sidewaysFitSize", &Canvas::sidewaysFitSize)
                                 .field("scrollY", &Canvas::scrollY)
                                 .field("scrollMax", &Canvas::scrollMax)
                                 .build();

@@ -68,6 +68,10 @@ class Canvas : public Widget {
   // of the screen, at most at the phone's own scale, and scrolls when it is taller than the
   // screen: its controls keep a thumb's size where the whole would not fit.
   Vec2 phoneFitSize{0, 0};
+  // On a phone held sideways, a screen canvas whose content is this big (canvas units, laid out
+  // for the form, in columns) is shown whole at the scale that fits it into 96% of the screen,
+  // at most the phone's own; nothing scrolls.
+  Vec2 sidewaysFitSize{0, 0};
   // Pixels the content is scrolled up by (a drag moves it), and the most it can be; the layout
   // sets the range and keeps the scroll within it.
   float scrollY = 0;
@@ -227,6 +231,19 @@ class FormLayout : public Component {
   Vec2 authoredAnchor_, authoredPivot_;
   bool hidden_ = false;
   bool moved_ = false;  // a place is applied and authored_ holds what it replaced
+};
+
+// Lays what is under its object out in two columns on one form of screen: a widget whose place
+// (relative to the nearest widget above it) starts `split` canvas units down or lower moves by
+// `offset`, over into the second column, with everything under it.
+class FormColumns : public Component {
+ public:
+  FormColumns() { set_no_frame_hook(); }
+  static const TypeInfo& static_type();
+  const TypeInfo& type_info() const override { return static_type(); }
+  ScreenForm form = ScreenForm::Landscape;
+  float split = 0;
+  Vec2 offset{0, 0};
 };
 
 // A container with an alpha and a flag that blocks input; hidden means alpha 0, not blocking.

@@ -122,6 +122,10 @@ std::string joined(const std::vector<std::string>& v) {
 TEST_F(TouchTargets, EveryPanelOfTheMenuFitsAThumb) {
   Morvik::UIManager* ui = Morvik::UIManager::Instance.get();
   ASSERT_TRUE(ui);
+  const engine::Object* menu_object = session->world().find_object("MenuCanvas");
+  ASSERT_TRUE(menu_object);
+  const auto* menu = menu_object->get_component<engine::Canvas>();
+  ASSERT_TRUE(menu);
   ui->OpenCloseMainPanelUI();
   for (int panel = 0; panel < static_cast<int>(ui->UIPanels.size()); ++panel) {
     ui->OpenPanelUI(panel);
@@ -130,6 +134,10 @@ TEST_F(TouchTargets, EveryPanelOfTheMenuFitsAThumb) {
                    std::to_string(f.w) + "x" + std::to_string(f.h));
       const auto bad = faults(f, "MenuCanvas");
       EXPECT_TRUE(bad.empty()) << joined(bad);
+      // Held sideways the menu fits the screen whole.
+      if (f.w > f.h) {
+        EXPECT_EQ(menu->scrollMax, 0);
+      }
     }
   }
 }
