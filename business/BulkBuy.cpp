@@ -7,27 +7,12 @@ namespace Morvik {
 
 engine::Ref<BulkBuy> BulkBuy::Instance;
 
-namespace {
-constexpr int32_t kSteps[] = {1, 10, 100, BulkBuy::kMax};
-}  // namespace
-
 void BulkBuy::on_create() {
   if (!Instance) Instance.reset(this);
 }
 
 void BulkBuy::on_start() {
   ShowAmount();
-}
-
-int32_t BulkBuy::Selected() const {
-  for (int32_t step : kSteps)
-    if (Amount == step) return step;
-  return 1;
-}
-
-int32_t BulkBuy::Current() {
-  const BulkBuy* b = Instance.get();
-  return b ? b->Selected() : 1;
 }
 
 void BulkBuy::Next() {

@@ -22,6 +22,7 @@ class BulkBuy : public engine::Component {
 
   // Levels per press; 0 buys as many as the money pays for.
   static constexpr int32_t kMax = 0;
+  static constexpr int32_t kSteps[] = {1, 10, 100, kMax};  // in the selector's order
 
   // One of 1, 10, 100 or kMax; anything else set from outside is taken as 1.
   int32_t Amount = 1;
@@ -32,11 +33,18 @@ class BulkBuy : public engine::Component {
   void Next();
   void SetAmount(int32_t amount);
   // The amount, 1 when the stored one is not a step.
-  int32_t Selected() const;
+  int32_t Selected() const {
+    for (int32_t step : kSteps)
+      if (Amount == step) return step;
+    return 1;
+  }
   // The label of a step: "x1", "x10", "x100" or "MAX".
   static std::string Label(int32_t amount);
   // The amount chosen by the single instance, 1 without one.
-  static int32_t Current();
+  static int32_t Current() {
+    const BulkBuy* b = Instance.get();
+    return b ? b->Selected() : 1;
+  }
 
  protected:
   void on_create() override;

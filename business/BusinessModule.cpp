@@ -339,7 +339,7 @@ void BusinessModule::CollectCoins() {
     if (!IsAutoCollecting && gm) gm->Save();
     fx->Play_CoinFX(p.Collect_Currency->Icon,
                     Profile::BusinessProfile::CoinAnimName(p.collectAnim));
-    if (fx->AmountRoot) {
+    if (fx->ShowsAmount()) {
       label_.assign("+").append(p.Collect_Currency->Symbol);
       if (NumberFormat::FormatEveryThirdPower(NumberFormat::shortNotation(),
                                               economy_.get(*this).payout, "N0", "N3", number_))
@@ -416,12 +416,12 @@ bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t 
   if (s.figures != economy_.serial() || s.state != state || s.culture != culture ||
       s.count != count || !Same(s.priceValue, price))
     return false;
-  const auto labels = Labels();
-  for (size_t i = 0; i < kLabels; ++i) {
-    const engine::Text* t = labels[i];
-    if (t != s.label[i] || (t && t->revision != s.revision[i])) return false;
-  }
-  return true;
+  const auto seen = [&s](const engine::Ref<engine::Text>& ref, size_t i) {
+    const engine::Text* t = ref.get();
+    return t == s.label[i] && (!t || t->revision == s.revision[i]);
+  };
+  return seen(PurchaseText, 0) && seen(CollectText, 1) && seen(TotalBusinessOwnedText, 2) &&
+         seen(Speed_MultiplierText, 3) && seen(Collect_MultiplierText, 4) && seen(IncomeText, 5);
 }
 
 void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t count, double price) {
@@ -431,7 +431,9 @@ void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t cou
   s.culture = culture;
   s.count = count;
   s.priceValue = price;
-  s.label = Labels();
+  s.label = {PurchaseText.get(),           CollectText.get(),
+             TotalBusinessOwnedText.get(), Speed_MultiplierText.get(),
+             Collect_MultiplierText.get(), IncomeText.get()};
   for (size_t i = 0; i < kLabels; ++i) s.revision[i] = s.label[i] ? s.label[i]->revision : 0;
 }
 

@@ -62,12 +62,8 @@ class BusinessModule : public GameModule {
     std::array<const engine::Text*, kLabels> label{};
     std::array<uint64_t, kLabels> revision{};
   };
-  // The labels the frame keeps up to date: price, payout, level, speed, collect factor, income.
-  std::array<const engine::Text*, kLabels> Labels() const {
-    return {PurchaseText.get(),           CollectText.get(),
-            TotalBusinessOwnedText.get(), Speed_MultiplierText.get(),
-            Collect_MultiplierText.get(), IncomeText.get()};
-  }
+  // Over the labels the frame keeps up to date, in this order: price, payout, level, speed,
+  // collect factor, income.
   bool LabelsCurrent(uint32_t state, const void* culture, int32_t count, double price) const;
   void NoteLabels(uint32_t state, const void* culture, int32_t count, double price);
   LabelsSeen labelsSeen_;

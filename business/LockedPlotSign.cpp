@@ -6,9 +6,11 @@
 #include "business/BusinessModule.h"
 #include "business/Calculator.h"
 #include "core/NumberFormat.h"
+#include "platform/bit_cast.h"
 #include "platform/culture.h"
 #include "platform/host.h"
 #include "platform/reflect.h"
+#include "platform/world.h"
 
 namespace Morvik {
 
@@ -52,6 +54,19 @@ void LockedPlotSign::Refresh() {
       Price->set_none();
     }
   }
+  written_ = LookNow();
+}
+
+LockedPlotSign::Look LockedPlotSign::LookNow() const {
+  Look l;
+  l.own = Business.get();
+  l.by = OpenedBy.get();
+  l.edits = world().edits();
+  l.culture = &engine::Culture::current();
+  if (profile_of(l.own)) l.price = engine::bit_cast<uint64_t>(Calculator::CashToPurchase(*l.own));
+  l.label = {Title.get(), Opener.get(), Price.get()};
+  for (size_t i = 0; i < l.label.size(); ++i) l.revision[i] = l.label[i] ? l.label[i]->revision : 0;
+  return l;
 }
 
 void LockedPlotSign::on_frame() {
@@ -59,7 +74,7 @@ void LockedPlotSign::on_frame() {
   since_ += host().clock.unscaledDeltaTime;
   if (since_ < 0.5f) return;
   since_ = 0;
-  Refresh();
+  if (!(LookNow() == written_)) Refresh();
 }
 
 const engine::TypeInfo& LockedPlotSign::static_type() {

@@ -2,6 +2,8 @@
 // it and what it will cost then.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/NumberFormat.h"
@@ -35,7 +37,22 @@ class LockedPlotSign : public engine::Component {
   void on_frame() override;
 
  private:
+  // What the labels were written from. The names and phrases change only by the runner's writes,
+  // which the world counts as edits.
+  struct Look {
+    const BusinessModule* own = nullptr;
+    const BusinessModule* by = nullptr;
+    uint64_t edits = 0;
+    const void* culture = nullptr;
+    uint64_t price = 0;  // its bits
+    std::array<const engine::Text*, 3> label{};
+    std::array<uint64_t, 3> revision{};
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const;
+
   float since_ = 0;
+  Look written_;
   NumberFormat::ShortText price_{"N0", "N2"};  // formats again only when the price's text can move
   std::string line_, name_;                    // kept room: a look writes no new text
 };

@@ -50,6 +50,10 @@ void ModuleFX::on_start() {
   root->object().SetActive(false);
 }
 
+bool ModuleFX::ShowsAmount() const {
+  return AmountRoot && host().render.drawn;
+}
+
 void ModuleFX::Play_AmountFX(const std::string& text) {
   engine::Widget* root = AmountRoot.get();
   if (!root) return;

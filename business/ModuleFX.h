@@ -43,6 +43,8 @@ class ModuleFX : public engine::Component {
   // nothing draws only the label is written.
   virtual void Play_AmountFX(const std::string& text);
 
+  // There is a floating amount and something draws this session to show it.
+  bool ShowsAmount() const;
   // Seconds since the floating amount started; negative while it is not shown.
   float AmountAge() const { return amountAge_; }
 

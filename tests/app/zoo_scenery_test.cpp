@@ -7,6 +7,7 @@
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
+#include "business/LockedPlotSign.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -104,6 +105,29 @@ TEST(ZooScenery, LockedPlotsSayWhatOpensThemAndTheirPrice) {
     if (child->name() == "Close") {
       EXPECT_FALSE(child->activeSelf());
     }
+}
+
+// The board looks again twice a second: its price follows the player level, and a label written by
+// anyone else or a phrase set by the runner shows the board's text again by the next look.
+TEST(ZooScenery, ALockedPlotsBoardIsWrittenAgainWhenWhatItShowsMoved) {
+  Zoo zoo;
+  const std::string sign = "WOLF/Close/Sign:LockedPlotSign";
+  zoo.run("frames 2\n");
+  const engine::Object* wolf = zoo.session->world().find_object("WOLF");
+  ASSERT_NE(wolf, nullptr);
+  auto* board = wolf->get_component_in_children<Morvik::LockedPlotSign>();
+  ASSERT_NE(board, nullptr);
+  const std::string price = board->Price->text;
+  board->Opener->set_text("scribble");
+  board->Price->set_none();
+  zoo.run("wait 0.6\n");
+  EXPECT_EQ(board->Opener->text, "Buy TIGER to open");
+  EXPECT_EQ(board->Price->text, price);
+  zoo.run("set " + sign + ".OpenerPhrase = \"First %s\"\nwait 0.6\n");
+  EXPECT_EQ(board->Opener->text, "First TIGER");
+  zoo.run("set GameManager.Level = 4\nwait 0.6\n");
+  EXPECT_NE(board->Price->text, price);
+  EXPECT_EQ(board->Price->text.rfind("Then costs ", 0), 0u) << board->Price->text;
 }
 
 TEST(ZooScenery, MoreVisitorsWalkTheZooAsItGrows) {
