@@ -2,8 +2,9 @@
 // point of its area, rests a while and sets off again; the steps come from the frame time and a
 // seed of its own, so a scripted run sees the same walks every time. The herd grows with the
 // building stages shown: each shown stage adds its own number of animals. They keep out of the
-// scenery listed in keepOut (houses, trees, water where they do not swim): a walk is only begun
-// toward a point whose straight way there stays clear of every footprint shown.
+// scenery listed in keepOut (houses, trees, water where they do not swim) and out of each other's
+// way: a walk is only begun when the whole body, nose to tail, stays clear of every footprint shown
+// and of the others while it turns and walks there. Swimmers sit lower in the water.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +48,13 @@ class Herd : public Component {
   };
   std::vector<KeepOut> keepOut;
   bool swims = false;
-  // Half a grown animal's width and how far its nose reaches ahead of its centre, before scale:
-  // the berth it keeps from what it avoids and from the edge of its area.
+  // A grown animal's body before scale: half its width, and how far its nose reaches ahead of its
+  // centre and its tail behind. The body keeps this berth from what it avoids, from the edge of
+  // its area and, with some room to spare, from the others.
   float girth = 0;
   float reach = 0;
+  float tail = 0;
+  float sink = 0;  // how deep a swimmer sits in the water, before scale
 
   struct Member {
     static const TypeInfo& static_type();
@@ -61,6 +65,14 @@ class Herd : public Component {
     float stride = 0;  // phase of the walk, radians
     float size = 1;
     bool walking = false;
+    float depth = 0;  // how far it sits in the water now
+    // Not reflected: the heading it walks at, and its body where it stands and where it is going.
+    float targetYaw = 0;
+    float turning = 0;  // degrees still to turn before it walks, the sign saying which way
+    struct Body {
+      float ax = 0, az = 0, bx = 0, bz = 0, r = 0;  // tail and nose ends of its length, half width
+    };
+    Body now, goal;
   };
   const std::vector<Member>& members() const { return members_; }
 
@@ -79,10 +91,25 @@ class Herd : public Component {
     float x, z, halfX, halfZ;
     bool round;
   };
+  using Body = Member::Body;
+  struct Dimensions {
+    float berth, front, back;  // half width; length ahead of and behind the centre, ends rounded
+  };
   void gather_footprints();
-  bool clear_way(Vec3 from, Vec3 to, float berth) const;
+  Dimensions dimensions(const Member& m) const;
+  Body body_at(const Dimensions& d, Vec3 at, float yaw) const;
+  bool in_area(const Body& b) const;
+  float turn_round(const Member& m) const;  // the reach of its body as it turns where it stands
+  // Whether it could turn right round at `at`, clear of the scenery, the others and the edge.
+  bool room_to_turn(const Member& m, Vec3 at) const;
+  bool clear_of_scenery(const Body& b) const;
+  // Whether b keeps clear of every other member where it stands and where it is going: by the
+  // herd's spacing when `spaced`, else only not touching.
+  bool clear_of_others(const Member& m, const Body& b, bool spaced) const;
   // Chooses the next point to walk to; false when no clear way was found this time.
   bool place(Member& m, bool first);
+  void settle(Member& m);  // its bodies after a move
+  bool in_water(const Member& m) const;
   Random random_;
   bool seeded_ = false;
   uint64_t shownKeepOuts_ = 0;  // which of the first 64 keep-outs were shown last frame
@@ -90,6 +117,7 @@ class Herd : public Component {
   // The shown keep-outs in the herd's space (scenery stays put); gathered again when one is
   // shown or hidden.
   std::vector<Footprint> footprints_;
+  std::vector<Footprint> pools_;  // water a swimming herd goes in
 };
 
 }  // namespace engine

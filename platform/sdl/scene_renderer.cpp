@@ -402,6 +402,7 @@ void SceneRenderer::draw_scene(const World& world, int width, int height) {
     int i = 0;
     for (const Herd::Member& a : herd.members()) {
       Vec3 at = a.at;
+      at.y -= a.depth;
       if (bob != 0) at.y += bob * std::fabs(std::sin(a.stride * 0.5f + static_cast<float>(i)));
       const float k = scale * a.size;
       const Mat4 m = mat_mul(base, trs(at, euler({0, a.yaw, 0}), {k, k, k}));

@@ -150,6 +150,7 @@ struct KeepOutTest : HerdTest {
     herd->scale = 1.5f;
     herd->girth = 0.3f;
     herd->reach = 0.8f;
+    herd->tail = 0.9f;
   }
   // Whether the animal's centre stands inside the footprint grown by its berth.
   static bool inside(engine::Vec3 p, engine::Vec3 at, engine::Vec2 size, bool round, float berth) {
@@ -175,14 +176,21 @@ TEST_F(KeepOutTest, AnimalsWalkAroundWhatStandsInTheirPen) {
   for (int frame = 0; frame < 3000; ++frame) {
     frames(1);
     for (int i = 0; i < herd->Population(); ++i) {
-      const engine::Vec3 at = herd->MemberPosition(i) - engine::Vec3{20, 0, 4};
-      const float berth = herd->girth * herd->scale * herd->members()[i].size;
-      walked |= herd->MemberWalking(i);
-      ASSERT_LE(std::fabs(at.x - 0.5f), 3.7f - berth + 1e-3f) << "frame " << frame;
-      ASSERT_LE(std::fabs(at.z), 3.7f - berth + 1e-3f) << "frame " << frame;
-      for (const Piece& p : pieces)
-        ASSERT_FALSE(inside(at, p.at, p.size, p.round, berth))
-            << "animal " << i << " at " << at.x << ", " << at.z << " on frame " << frame;
+      // The whole body, tail to nose; one turning where it stands may brush with half its width.
+      const engine::Herd::Member& m = herd->members()[static_cast<size_t>(i)];
+      const float k = herd->scale * m.size, full = herd->girth * k;
+      const float berth = m.walking ? full * 0.45f : full;
+      const float yaw = m.yaw * 3.14159265f / 180;
+      const engine::Vec3 ahead{std::sin(yaw), 0, std::cos(yaw)};
+      walked |= m.walking;
+      for (float t : {-(herd->tail * k - full), 0.f, herd->reach * k - full}) {
+        const engine::Vec3 at = herd->MemberPosition(i) + ahead * t - engine::Vec3{20, 0, 4};
+        ASSERT_LE(std::fabs(at.x - 0.5f), 3.7f - berth + 1e-3f) << "frame " << frame;
+        ASSERT_LE(std::fabs(at.z), 3.7f - berth + 1e-3f) << "frame " << frame;
+        for (const Piece& p : pieces)
+          ASSERT_FALSE(inside(at, p.at, p.size, p.round, berth))
+              << "animal " << i << " at " << at.x << ", " << at.z << " on frame " << frame;
+      }
     }
   }
   EXPECT_TRUE(walked);
