@@ -232,6 +232,7 @@ void AchievementManager::GiveAchievementReward() {
 
 void AchievementManager::Load() {
   checkedAll_ = false;
+  written_.clear();
   engine::KeyValueStore* store = host().store.get();
   if (store) {
     for (Profile::Achievement* a : Achievements) {
@@ -256,9 +257,21 @@ void AchievementManager::WriteFlags(const Profile::Achievement& a) {
 }
 
 void AchievementManager::Save() {
-  // Every achievement is written, with or without a list of rows, so no flag is lost.
-  for (const Profile::Achievement* a : Achievements)
-    if (a) WriteFlags(*a);
+  // Every achievement is written, with or without a list of rows, so no flag is lost; once
+  // written, only when its flags changed.
+  const engine::KeyValueStore* store = host().store.get();
+  if (!store) return;
+  if (store != writtenTo_) written_.clear();
+  writtenTo_ = store;
+  written_.resize(Achievements.size(), {nullptr, 0});
+  for (size_t i = 0; i < Achievements.size(); ++i) {
+    const Profile::Achievement* a = Achievements[i];
+    if (!a) continue;
+    const uint8_t flags = (a->HasTriggered ? 1 : 0) | (a->HasBeenCollected ? 2 : 0);
+    if (written_[i] == std::pair{a, flags}) continue;
+    WriteFlags(*a);
+    written_[i] = {a, flags};
+  }
 }
 
 void AchievementManager::GetBackAchievement() {
@@ -279,6 +292,7 @@ void AchievementManager::ResetEverything() {
     a->HasBeenCollected = false;
   }
   checkedAll_ = false;
+  written_.clear();
   OnResetEverything.invoke();
 }
 

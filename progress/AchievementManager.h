@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "platform/handle.h"
 #include "platform/widgets.h"
 #include "progress/Achievement.h"
+
+namespace engine {
+class KeyValueStore;
+}
 
 namespace Morvik {
 
@@ -100,6 +105,10 @@ class AchievementManager : public GameModule {
   bool checkedAll_ = false;
   std::array<std::vector<Profile::Achievement*>, kStatTypes> byStat_;
   size_t indexed_ = 0;  // the size of Achievements then
+  // Per achievement, its flags as a save last wrote them (bit 0 reached, bit 1 claimed): a save
+  // writes again only the flags that changed. Forgotten when the flags are read or reset.
+  std::vector<std::pair<const Profile::Achievement*, uint8_t>> written_;
+  const engine::KeyValueStore* writtenTo_ = nullptr;
 };
 
 }  // namespace Morvik

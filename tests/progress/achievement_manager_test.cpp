@@ -172,6 +172,35 @@ TEST_F(AchievementTest, ResetClearsTheFlagsAndKeysAndAfterTheReloadEveryRowWaits
   EXPECT_FALSE(Row(0)->Claim_UIButton->interactable);
 }
 
+TEST_F(AchievementTest, EachSaveLeavesTheFlagsAsTheyStandAlsoAfterAChangeOrAReset) {
+  Add("a", Type::Business_Purchased_Total, 1);
+  Add("b", Type::Business_Purchased_Total, 2);
+  Add("c", Type::Business_Purchased_Total, 50);  // never reached: its flags never change
+  Start();
+  auto stored = [&] {
+    std::string s;
+    for (const char* key : {"a", "b", "c"})
+      for (const char* flag : {"Achievement_", "AchievementHasCollected_"})
+        s += store().has(flag + std::string(key))
+                 ? std::to_string(store().get_int(flag + std::string(key)))
+                 : "-";
+    return s;
+  };
+  achievementManager->Save();
+  EXPECT_EQ(stored(), "000000");
+  Report(StatType::Business_Purchased_Total);
+  achievementManager->Save();
+  EXPECT_EQ(stored(), "100000");
+  achievements[0]->HasBeenCollected = true;
+  Report(StatType::Business_Purchased_Total);
+  achievementManager->Save();
+  EXPECT_EQ(stored(), "111000");
+  achievementManager->ResetEverything();
+  EXPECT_EQ(stored(), "------");
+  achievementManager->Save();
+  EXPECT_EQ(stored(), "000000");
+}
+
 TEST_F(AchievementTest, WithoutRowsOrPopUpsAchievementsStillTriggerAndTheirFlagsAreSaved) {
   Add("a", Type::Currency_PurchasedUpgrade_Total, 5);
   Start({.popups = false, .rows = false});
