@@ -151,4 +151,30 @@ void BM_SaveFullZoo(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFullZoo)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
+// The work of the game's own save after one purchase, into the store in memory (as the simulator
+// runs it): no disk, so what is timed is what the game does to hand its values to the store.
+void BM_SaveOnePurchaseInMemory(benchmark::State& state) {
+  app::SessionOptions opts;
+  opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
+  opts.echo_log = false;
+  opts.clock = "2026-01-01T12:00:00";
+  app::Session s(opts);
+  if (s.start() != 0 || !bench_support::own_full_zoo(s)) {
+    state.SkipWithError("the zoo did not load");
+    return;
+  }
+  Morvik::GameManager& gm = *Morvik::GameManager::Instance;
+  gm.Save();
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Morvik::BusinessModule::Of(gm.Business[++round % gm.Business.size()])->OwnedTotal += 1;
+    gm.Currency[0]->Amount -= 1;
+    s.frame(1.f / 60);
+    state.ResumeTiming();
+    gm.Save();
+  }
+}
+BENCHMARK(BM_SaveOnePurchaseInMemory)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
