@@ -1,7 +1,6 @@
 // The card's frame: the level controls and the purchase button brought up to date with the card,
 // its profile, its business and the currencies.
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 
 #include "business/BusinessModule.h"
@@ -24,12 +23,15 @@ void AppendInt(std::string& out, int32_t v) {
   out.append(buf, r.ptr);
 }
 
-// Moves the bar to `v` unless it rests there already: set_value rounds the value of a bar of
-// whole numbers and clamps it first.
-void SetBar(engine::Slider& bar, float v) {
-  const bool whole = !bar.wholeNumbers ||
-                     (std::fabs(v) < 1e9f && static_cast<float>(static_cast<int64_t>(v)) == v);
-  if (bar.value() != v || !whole || v < bar.minValue || v > bar.maxValue) bar.set_value(v);
+// Moves the bar to a whole value unless it rests there already: set_value clamps it first.
+void SetBar(engine::Slider& bar, int32_t value) {
+  const float v = static_cast<float>(value);
+  if (bar.value() != v || v < bar.minValue || v > bar.maxValue) bar.set_value(v);
+}
+
+// Fills the bar, unless it is full already: set_value rounds a bar of whole numbers first.
+void FillBar(engine::Slider& bar) {
+  if (bar.value() != bar.maxValue || bar.wholeNumbers) bar.set_value(bar.maxValue);
 }
 
 void SetShown(engine::Object* o, bool shown) {
@@ -219,8 +221,7 @@ void UpgradeModule::Update_LevelUp() {
     label->set_text(levelText_);
   }
   if (IsOwned && p->Level_Current < p->Level_Max) {
-    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get())
-      SetBar(*bar, static_cast<float>(p->LevelUp_Progress));
+    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, p->LevelUp_Progress);
     if (engine::Text* label = UpgradeUpgradeProgressText.get()) {
       if (progressOf_ != p->LevelUp_Progress || progressTotalOf_ != p->Upgrades_ToLevelUp) {
         progressText_.assign(p->UpgradedProgress_Phrase);
@@ -247,7 +248,7 @@ void UpgradeModule::Update_LevelUp() {
   }
   if (IsOwned && p->Level_Current > p->Level_Max) return;
   if (IsOwned && p->Level_Current == p->Level_Max) {
-    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, bar->maxValue);
+    if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) FillBar(*bar);
     if (engine::Text* label = UpgradeUpgradeProgressText.get())
       label->set_text(p->UpgradedMax_Phrase);
     if (engine::Text* label = UpgradeUpgradeButtonText.get())
