@@ -53,9 +53,21 @@ int64_t DateTime::to_seconds() const {
 const DateTime WallClock::kFirst{1, 1, 1, 0, 0, 0};
 const DateTime WallClock::kLast{9999, 12, 31, 23, 59, 59};
 
+namespace {
+// The clock's range in seconds, worked out once.
+int64_t FirstSeconds() {
+  static const int64_t s = WallClock::kFirst.to_seconds();
+  return s;
+}
+int64_t LastSeconds() {
+  static const int64_t s = WallClock::kLast.to_seconds();
+  return s;
+}
+}  // namespace
+
 bool WallClock::place(double seconds) {
-  const double lo = static_cast<double>(kFirst.to_seconds());
-  const double hi = static_cast<double>(kLast.to_seconds());
+  const double lo = static_cast<double>(FirstSeconds());
+  const double hi = static_cast<double>(LastSeconds());
   if (!(seconds >= lo)) {
     if (seconds != seconds) return false;  // NaN: stay
     seconds_ = lo;
@@ -75,7 +87,7 @@ bool WallClock::advance(double seconds) {
 }
 
 DateTime DateTime::from_seconds(int64_t s) {
-  s = std::clamp(s, WallClock::kFirst.to_seconds(), WallClock::kLast.to_seconds());
+  s = std::clamp(s, FirstSeconds(), LastSeconds());
   int64_t days = s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
   int64_t rem = s - days * 86400;
   DateTime t;
