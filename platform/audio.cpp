@@ -27,6 +27,7 @@ void AudioSource::Play() {
   time_ = 0;
   playing_clip_ = clip;
   ++serial_;
+  wake();
   host().audio->play(*this, *clip, false, volume);
 }
 
@@ -37,6 +38,7 @@ void AudioSource::PlayOneShot(AudioClip* c, float volumeScale) {
   time_ = 0;
   playing_clip_ = c;
   ++serial_;
+  wake();
   host().audio->play(*this, *c, true, volume * volumeScale);
 }
 
@@ -81,6 +83,7 @@ void AudioSource::on_frame() {
     gain_known_ = true;
   }
   h.audio->update(*this, volume * gain_ * h.mixer.masterVolume);
+  if (!playing_ && !h.audio->sounding(*this)) rest();
 }
 
 void AudioSource::on_destroy() {

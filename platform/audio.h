@@ -107,10 +107,17 @@ class AudioBackend {
     (void)s;
     (void)paused;
   }
-  // Called once per frame with every live source, to follow volume and mixer changes.
+  // Called each frame for every source that plays or still sounds, to follow volume and mixer
+  // changes.
   virtual void update(AudioSource& s, float gain) {
     (void)s;
     (void)gain;
+  }
+  // Whether a voice of the source still plays: a one-shot may outlast the clip the source plays
+  // now. A source that neither plays nor sounds rests until it plays again.
+  virtual bool sounding(const AudioSource& s) const {
+    (void)s;
+    return false;
   }
   virtual void end_frame(const AudioMixer& m) { (void)m; }
 };

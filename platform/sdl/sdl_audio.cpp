@@ -157,6 +157,13 @@ void SdlAudio::update(AudioSource& s, float gain) {
   for (const Voice& v : voices) set_volume(v, gain);
 }
 
+bool SdlAudio::sounding(const AudioSource& s) const {
+  auto it = sources_.find(&s);
+  if (it == sources_.end()) return false;
+  const auto& voices = it->second.voices;
+  return std::any_of(voices.begin(), voices.end(), [this](const Voice& v) { return owns(v); });
+}
+
 std::vector<float> SdlAudio::voice_volumes(const AudioSource& s) const {
   std::vector<float> out;
   auto it = sources_.find(&s);

@@ -36,6 +36,7 @@ class SdlAudio : public AudioBackend {
   void stop(AudioSource& s) override;
   void pause(AudioSource& s, bool paused) override;
   void update(AudioSource& s, float gain) override;
+  bool sounding(const AudioSource& s) const override;
   void end_frame(const AudioMixer& m) override;
 
  private:

@@ -12,11 +12,16 @@
 
 namespace {
 
+// A backend whose voices never end: every source stays followed.
 class RecordingBackend : public engine::AudioBackend {
  public:
   void update(engine::AudioSource& s, float gain) override {
     (void)s;
     last = gain;
+  }
+  bool sounding(const engine::AudioSource& s) const override {
+    (void)s;
+    return true;
   }
   float last = -1;
 };
@@ -61,9 +66,9 @@ TEST_F(AudioTest, FrameGainFollowsMixerChangesAndGroupSwaps) {
   EXPECT_NEAR(recorded->last, 0.025f, 1e-6f);
 }
 
-// Every backend, the silent one too, sees every source on every frame, and a source keeps its
-// clip's time whether or not anything plays it.
-TEST(AudioSourceFrameTest, SourcesStayOnTheWalkAndKeepTheirClipTime) {
+// A source is followed while it plays or its backend still sounds it, and keeps its clip's time
+// whether or not anything plays it.
+TEST(AudioSourceFrameTest, SourcesLeaveTheWalkOnlyWhenNothingOfThemSounds) {
   for (const bool silent : {true, false}) {
     SCOPED_TRACE(silent ? "silent backend" : "backend that follows sources");
     testing_support::EngineFixture f;
@@ -79,7 +84,7 @@ TEST(AudioSourceFrameTest, SourcesStayOnTheWalkAndKeepTheirClipTime) {
     clip.length = 0.5f;
     auto* source = f.world->create_object("speaker")->add_component<engine::AudioSource>();
     source->clip = &clip;
-    const size_t idle = 1;  // the source's place on the walk while it does not play
+    const size_t idle = silent ? 0 : 1;  // on the walk while it does not play
     f.frames(2);
     EXPECT_EQ(f.world->frame_walk_length(), idle);
 
