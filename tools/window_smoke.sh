@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the first moves in a real window under a virtual X server and writes a screenshot (the
+# Plays the first moves in a real window on a private virtual X server and writes a screenshot (the
 # README's picture comes from here). The checks themselves are the WindowSmoke tests.
 # Usage: tools/window_smoke.sh [BUILD_DIR] [OUTPUT.png] [SCRIPT] [more menagerie options...]
 set -euo pipefail
@@ -8,9 +8,9 @@ build=${1:-build}
 shot=${2:-/tmp/menagerie_shot.png}
 script=${3:-tests/sdl/buy_first.script}
 shift $(($# > 3 ? 3 : $#))
-if ! command -v xvfb-run >/dev/null; then
-  echo "window_smoke: xvfb-run is missing (apt-get install xvfb xauth)" >&2
+if ! command -v Xvfb >/dev/null; then
+  echo "window_smoke: Xvfb is missing (apt-get install xvfb)" >&2
   exit 2
 fi
-xvfb-run -a -s "-screen 0 1280x720x24" "$build/menagerie" --screenshot "$shot" --frames 120 \
+"$build/on_virtual_display" 1280x720 "$build/menagerie" --screenshot "$shot" --frames 120 \
   --script "$script" --store :memory: "$@"

@@ -15,6 +15,7 @@
 
 #include "app/lib/scenario.h"
 #include "app/lib/session.h"
+#include "tests/support/window_run.h"
 
 namespace fs = std::filesystem;
 
@@ -102,18 +103,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT,
 
 #ifdef MENAGERIE_HAS_WINDOW
 TEST(WindowQuitTest, ClosingTheWindowSaves) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is not installed";
+  if (!testing_support::have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path store = TempFile("window", ".db");
   const fs::path script = TempFile("window", ".script");
   std::ofstream(script) << kPlayed << "close\nframes 5\nset GameManager.Currency[0].Amount = 9\n";
-  const std::string command = "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
-                              " -s '-screen 0 1280x720x24' " + MENAGERIE_BINARY +
-                              " --frames 20 --data " MENAGERIE_SOURCE_DIR "/data --store " +
-                              store.string() + " --script " + script.string() + " >/dev/null 2>&1";
-  const int rc = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  const testing_support::RunResult r = testing_support::run(
+      testing_support::under_xvfb("--frames 20 --data " MENAGERIE_SOURCE_DIR "/data --store " +
+                                  store.string() + " --script " + script.string()));
+  EXPECT_EQ(r.status, 0) << r.output;
   // The close ends the run: the lines after it are not played.
   EXPECT_EQ(Reopen(store, kCheck), kSaved);
   fs::remove(script);

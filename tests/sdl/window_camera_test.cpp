@@ -42,7 +42,7 @@ constexpr const char* kPosition = "CameraController.Camera_ToUse.position";
 constexpr const char* kSize = "CameraController.Camera_ToUse.orthographicSize";
 
 TEST(WindowCamera, OneFingerDragsATapAtTheEdgeStaysTwoFingersPinch) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   auto r = run(under_xvfb(script_run("camera_touch.script")));
   ASSERT_EQ(r.status, 0) << r.output;
   auto at = printed(r.output, kPosition);
@@ -61,7 +61,7 @@ TEST(WindowCamera, OneFingerDragsATapAtTheEdgeStaysTwoFingersPinch) {
 }
 
 TEST(WindowCamera, TheMouseDragsTheZooNotTheButtonsAndPansAtTheEdge) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   auto r = run(under_xvfb(script_run("camera_mouse.script")));
   ASSERT_EQ(r.status, 0) << r.output;
   auto at = printed(r.output, kPosition);

@@ -49,7 +49,7 @@ double changed(const Shot& a, const Shot& b) {
 }
 
 TEST(WindowRenderSettings, EverySettingAPlayerCanChooseChangesThePicture) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path dir = fs::temp_directory_path() / ("menagerie_render_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

@@ -32,7 +32,7 @@ std::string shape(const char* name, const char* kind, const char* rgb, float siz
 }
 
 TEST(WindowSceneOrder, PatchesKeepSceneOrderAcrossKindsAndBlocksAreShadedPerFace) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path dir =
       fs::temp_directory_path() / ("menagerie_patches_" + std::to_string(getpid()));
   fs::remove_all(dir);

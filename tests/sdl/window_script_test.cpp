@@ -22,7 +22,7 @@ using testing_support::RunResult;
 using testing_support::under_xvfb;
 
 TEST(WindowScript, PointerLinesOutsideTheWindowAreErrorsAndPressNothing) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path dir =
       fs::temp_directory_path() / ("menagerie_pointer_" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -69,7 +69,7 @@ TEST(WindowScript, PointerLinesOutsideTheWindowAreErrorsAndPressNothing) {
 // The widgets are laid out once a frame; a line run between frames can move them or replace the
 // whole world, and a click queued after it must find what is at its point now.
 TEST(WindowScript, AClickQueuedAfterALineGoesToWhatTheLineLeftThere) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path dir = fs::temp_directory_path() / ("menagerie_queued_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path script = dir / "queued.script";

@@ -40,7 +40,7 @@ void colour_spread(const std::vector<uint8_t>& rgba, size_t& distinct, double& t
 }
 
 TEST(WindowSmoke, ScriptedClickBuysTheFirstEnclosureAndTheScreenshotShowsTheZoo) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string shot =
       (fs::temp_directory_path() / ("menagerie_shot_" + std::to_string(getpid()) + ".png"))
           .string();
@@ -68,7 +68,7 @@ TEST(WindowSmoke, ScriptedClickBuysTheFirstEnclosureAndTheScreenshotShowsTheZoo)
 }
 
 TEST(WindowSmoke, AScreenshotAfterAFewFramesShowsTheGameNotTheCoverItFadesInFrom) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   const std::string shot =
       (fs::temp_directory_path() / ("menagerie_early_" + std::to_string(getpid()) + ".png"))
           .string();
@@ -90,7 +90,7 @@ TEST(WindowSmoke, AScreenshotAfterAFewFramesShowsTheGameNotTheCoverItFadesInFrom
 }
 
 TEST(WindowSmoke, TheReadmePicturesArePlayedThroughTheWindowsInputAndShowTheZoo) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   // The scripts that make docs/img/zoo_desktop.png and docs/img/zoo_phone.png: every purchase is
   // a click or a tap where the button is drawn, the cash comes from a sponsor's advert.
   struct Case {
@@ -141,7 +141,7 @@ TEST(WindowSmoke, TheReadmePicturesArePlayedThroughTheWindowsInputAndShowTheZoo)
 }
 
 TEST(WindowSmoke, MissingFontsAndSoundsAreReportedAndTheGameStillRuns) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   // A data folder without sounds, and a font search that finds nothing.
   const fs::path data = fs::temp_directory_path() / ("menagerie_data_" + std::to_string(getpid()));
   fs::remove_all(data);

@@ -76,6 +76,9 @@ class VirtualDisplay {
 
   bool ready() const { return !display_.empty(); }
   const std::string& error() const { return error_; }
+  // The display's name (":N") and its cookie's file, for DISPLAY and XAUTHORITY.
+  const std::string& name() const { return display_; }
+  const std::string& auth_file() const { return auth_; }
   // Environment assignments that point a command at this display.
   std::string environment() const { return "DISPLAY=" + display_ + " XAUTHORITY=" + auth_; }
 
