@@ -1,5 +1,6 @@
 // Tooltips in a real window under a virtual X server, opened through the window's own mouse and
-// touch events: a business's figures on a resting mouse, a keeper's on a held finger.
+// touch events: a business's figures on a resting mouse, a keeper's on a held finger; on a desktop
+// and on a phone held upright or sideways, where nothing may lie over the icons pointed at.
 #ifdef MENAGERIE_HAS_WINDOW
 
 #include <gtest/gtest.h>
@@ -39,10 +40,15 @@ bool has_all(const std::string& text, std::initializer_list<const char*> parts) 
   return true;
 }
 
-TEST(WindowTooltip, ARestingMouseAndAHeldFingerShowTheProfileAndLeavingHidesIt) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  auto r = run(script_run("1280x720", "tooltip.script"));
+class WindowTooltip : public testing::TestWithParam<const char*> {};
+
+TEST_P(WindowTooltip, ARestingMouseAndAHeldFingerShowTheProfileAndLeavingHidesIt) {
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  auto r = run(script_run(GetParam(), "tooltip.script"));
   ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("note: "), std::string::npos)
+      << "every icon pointed at is on screen and on top\n"
+      << r.output;
   const std::vector<std::string> expected = {"false", "true", "false", "false", "true", "false"};
   EXPECT_EQ(printed(r.output, "TooltipManager.IsActive"), expected)
       << "hover shows after a rest, leaving hides; a held finger shows after a long press, "
@@ -64,6 +70,12 @@ TEST(WindowTooltip, ARestingMouseAndAHeldFingerShowTheProfileAndLeavingHidesIt) 
       << message[1];
   EXPECT_EQ(icon[1], "\"keeper_tiger\"");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowTooltip, testing::Values("1280x720", "393x851", "851x393"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return "Window" + name.replace(name.find('x'), 1, "By");
+                         });
 
 }  // namespace
 
