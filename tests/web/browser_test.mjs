@@ -1,6 +1,6 @@
 // The web version in a phone-emulated headless browser: buy, collect, reload, saves kept; the
-// music rendered in the page; a reload offline; the zoo on screen; a broken save set aside; no
-// storage said on screen; figures printed.
+// welcome-back panel's button on screen in every frame; the music rendered in the page; a reload
+// offline; the zoo on screen; a broken save set aside; no storage said on screen; figures printed.
 //   node tests/web/browser_test.mjs PAGE_DIR [SCREENSHOT.png]
 // Needs puppeteer-core where scripts/setup_web.sh puts it ($MENAGERIE_WEB_NODE) and Chromium at
 // $CHROMIUM (default /usr/bin/chromium).
@@ -264,6 +264,20 @@ try {
   const colours = colourCount(shot);
   check(colours >= 200, `the screenshot shows the zoo (${colours} colours)`);
 
+  // From the next start on, every drawn frame's place of the welcome-back panel's COLLECT button,
+  // with the canvas's size (the panel was once seen half off a phone's screen as it showed).
+  await page.evaluateOnNewDocument(() => {
+    window.menagerieCollectRects = [];
+    const start = performance.now();
+    const sample = () => {
+      if (window.Module && Module.menagerieQuery && Module.canvas)
+        window.menagerieCollectRects.push([Module.canvas.width, Module.canvas.height,
+          Module.menagerieQuery("RewardCanvas/RewardPanel/Card/COLLECT BUTTON:Button")]);
+      if (performance.now() - start < 15000) requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  });
+
   // A reload continues the game from the browser's storage.
   await page.reload({waitUntil: "load"});
   await firstFrame(page);
@@ -274,6 +288,21 @@ try {
   check(owned === "1", "after a reload the tiger is still owned");
   const after = await cash(page);
   check(after >= collected, `after a reload the cash is kept (${collected} -> ${after})`);
+
+  // The time away is welcomed back: the panel shows within a few seconds of the start, its button
+  // inside the screen from its first frame to its reveal.
+  const collectRects = async () => page.evaluate(() => window.menagerieCollectRects || []);
+  const shownRects = (rects) => rects.filter(([, , r]) => r.startsWith("rect "));
+  for (let i = 0; i < 100 && shownRects(await collectRects()).length < 30; ++i)
+    await new Promise((ok) => setTimeout(ok, 100));
+  const shown = shownRects(await collectRects());
+  const offScreen = shown.filter(([cw, ch, r]) => {
+    const [x, y, w, h] = r.slice(5).split(" ").map(Number);
+    return x < 0 || y < 0 || x + w > cw || y + h > ch;
+  });
+  check(shown.length > 0 && offScreen.length === 0,
+        `the welcome-back panel's COLLECT is on screen in every frame it shows (${shown.length} ` +
+        `frames, ${offScreen.length} off screen${offScreen.length ? ": " + offScreen[0].join(" ") : ""})`);
 
   // The music, rendered in a worker by the game's sound tool, is the game's own tracks, and the
   // game took them in place of the silent stand-ins.
