@@ -108,12 +108,13 @@ std::array<Rect, 4> beside(const Rect& at, const Rect& in_way) {
   return {up, down, left, right};
 }
 
-// Cards never overlap one another nor cover their own plot.
-void keep_cards_apart(std::vector<Root>& roots, float W, float H) {
+// Cards never overlap one another nor cover their own plot, and keep off the bars where they can.
+void keep_cards_apart(std::vector<Root>& roots, float W, float H, const std::vector<Rect>& bars) {
   // Nearest first: the nearest card keeps its place, and one that would lie over a card already
-  // placed moves to the nearest free place beside the cards in its way (two steps at most),
-  // clear of its own plot and on the screen as far as it can. Only where there is none does it
-  // wait for the camera to give it room. A card drawn fully transparent takes no room.
+  // placed or a bar moves to the nearest free place beside what is in its way or beside that
+  // again, clear of its own plot and on the screen as far as it can; where only a bar is in the
+  // way and there is no such place, it stays. Only a card with no place clear of the other cards
+  // waits for the camera to give it room. A card drawn fully transparent takes no room.
   std::vector<size_t> order;
   for (size_t i = 0; i < roots.size(); ++i) {
     if (!roots[i].card) continue;
@@ -121,12 +122,12 @@ void keep_cards_apart(std::vector<Root>& roots, float W, float H) {
     if (g && g->alpha <= 0.001f) continue;
     order.push_back(i);
   }
-  if (order.size() < 2) return;
+  if (order.empty()) return;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return roots[a].depth < roots[b].depth; });
-  std::vector<Rect> taken;
-  const auto clear = [&](const Rect& r) {
-    return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return overlap(r, t); });
+  std::vector<Rect> taken, in_way;
+  const auto clear = [](const Rect& r, const std::vector<Rect>& of) {
+    return std::none_of(of.begin(), of.end(), [&](const Rect& t) { return overlap(r, t); });
   };
   // How far a place is from where the card would be, plus what of it lies off the screen.
   const auto cost = [&](const Rect& r, const Rect& from) {
@@ -134,35 +135,45 @@ void keep_cards_apart(std::vector<Root>& roots, float W, float H) {
                       std::max(0.f, r.y + r.h - H);
     return std::hypot(r.x - from.x, r.y - from.y) + 4 * off;
   };
-  std::vector<bool> out(roots.size(), false);
   std::vector<Rect> tries, next;
+  // The nearest place for a card at `r` clear of `in_way` and of its plot.
+  const auto find = [&](const Rect& r, const Rect& plot, const std::vector<Rect>& blockers,
+                        Rect& best) {
+    bool found = false;
+    float best_cost = 0;
+    tries.assign(1, r);
+    for (int step = 0; step < 2; ++step) {
+      next.clear();
+      for (const Rect& at : tries)
+        for (const Rect& t : blockers) {
+          if (!overlap(at, t)) continue;
+          for (const Rect& m : beside(at, t)) {
+            if (overlap(m, plot) || m.x > W || m.y > H || m.x + m.w < 0 || m.y + m.h < 0) continue;
+            if (!clear(m, blockers)) {
+              if (step == 0) next.push_back(m);
+              continue;
+            }
+            const float c = cost(m, r);
+            if (!found || c < best_cost) best = m, best_cost = c, found = true;
+          }
+        }
+      tries.swap(next);
+    }
+    return found;
+  };
+  std::vector<bool> out(roots.size(), false);
   for (size_t i : order) {
     Rect& r = roots[i].px;
-    if (!clear(r)) {
-      const Rect& plot = roots[i].plot;
-      bool found = false;
-      Rect best;
-      float best_cost = 0;
-      tries.assign(1, r);
-      for (int step = 0; step < 2 && !found; ++step) {
-        next.clear();
-        for (const Rect& at : tries)
-          for (const Rect& t : taken) {
-            if (!overlap(at, t)) continue;
-            for (const Rect& m : beside(at, t)) {
-              if (overlap(m, plot) || m.x > W || m.y > H || m.x + m.w < 0 || m.y + m.h < 0)
-                continue;
-              if (!clear(m)) {
-                next.push_back(m);
-                continue;
-              }
-              const float c = cost(m, r);
-              if (!found || c < best_cost) best = m, best_cost = c, found = true;
-            }
-          }
-        tries.swap(next);
-      }
-      if (!found) {
+    const Rect& plot = roots[i].plot;
+    // A card that keeps its plot in view keeps off the bars too; a locked plot's sign stands on
+    // its plot.
+    in_way = taken;
+    if (plot.w > 0) in_way.insert(in_way.end(), bars.begin(), bars.end());
+    Rect best;
+    if (!clear(r, in_way) && find(r, plot, in_way, best)) {
+      r = best;
+    } else if (!clear(r, taken)) {
+      if (!find(r, plot, taken, best)) {
         out[i] = true;
         continue;
       }
@@ -208,6 +219,16 @@ void UiLayout::update(World& world, const Screen& screen) {
   scale_ *= ui;
   const Camera* cam = Camera::main(world);
 
+  // Where the bars were drawn last time: cards keep off them.
+  bar_rects_.clear();
+  for (const Ref<Canvas>& bar : bars_) {
+    if (!bar) continue;
+    for (const Object* ch : bar->object().children())
+      if (const Widget* w0 = first_widget(*ch); w0 && w0->draw_order >= 0)
+        bar_rects_.push_back(w0->screen_rect);
+  }
+  bars_.clear();
+
   std::vector<Root> roots;
   for (Component* c : world.components()) {
     auto* w = as<Widget>(c);
@@ -244,6 +265,7 @@ void UiLayout::update(World& world, const Screen& screen) {
       }
       canvas->scrollY = canvas->scrollY > 0 ? std::min(canvas->scrollY, canvas->scrollMax) : 0;
       px.y = -canvas->scrollY;
+      if (canvas->cardsKeepOff) bars_.emplace_back(canvas);
       roots.push_back({canvas, px, s, false, 0, form_});
       continue;
     }
@@ -293,7 +315,7 @@ void UiLayout::update(World& world, const Screen& screen) {
     roots.push_back({canvas, r, s, true, p.z, form, plot});
   }
   std::erase_if(cards_, [](const std::shared_ptr<Life>& l) { return !l->alive; });
-  keep_cards_apart(roots, W, H);
+  keep_cards_apart(roots, W, H, bar_rects_);
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
     if (a.canvas->sortOrder != b.canvas->sortOrder)
       return a.canvas->sortOrder < b.canvas->sortOrder;

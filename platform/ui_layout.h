@@ -25,7 +25,9 @@
 // - A card with keepClear rises off the ground square of that half side about its followed
 //   object. Cards never overlap: the nearest keeps its place, and one that would lie over a card
 //   already placed moves to the nearest free place beside the cards in its way, off its own
-//   plot; only a card that finds none waits until the camera gives it room.
+//   plot; only a card that finds none waits until the camera gives it room. Where it finds
+//   room, a card with keepClear also keeps off the widgets drawn last time on a canvas with
+//   cardsKeepOff.
 // - A widget's rectangle is parent top-left + anchor x parent size + rect.xy - pivot x size, all
 //   scaled. An object's rectangle is that of its first widget; further widgets on the same object
 //   share it. Objects without a widget pass their parent's rectangle on.
@@ -107,6 +109,8 @@ class UiLayout {
 
   std::vector<UiDrawItem> items_;
   std::set<std::shared_ptr<Life>> cards_;  // canvases that have followed an object
+  std::vector<Ref<Canvas>> bars_;          // screen canvases whose widgets cards keep off
+  std::vector<Rect> bar_rects_;            // where their widgets were last drawn
   float scale_ = 1;
   ScreenForm form_ = ScreenForm::Desktop;
   float width_ = 1, height_ = 1;

@@ -151,6 +151,7 @@ const TypeInfo& Canvas::static_type() {
                                 .field("fitSize", &Canvas::fitSize)
                                 .field("phoneFitSize", &Canvas::phoneFitSize)
                                 .field("sidewaysFitSize", &Canvas::sidewaysFitSize)
+                                .field("cardsKeepOff", &Canvas::cardsKeepOff)
                                 .field("scrollY", &Canvas::scrollY)
                                 .field("scrollMax", &Canvas::scrollMax)
                                 .build();

@@ -72,6 +72,9 @@ class Canvas : public Widget {
   // for the form, in columns) is shown whole at the scale that fits it into 96% of the screen,
   // at most the phone's own; nothing scrolls.
   Vec2 sidewaysFitSize{0, 0};
+  // A screen canvas whose widgets (each child's) floating cards move off where they find room:
+  // a bar over the world.
+  bool cardsKeepOff = false;
   // Pixels the content is scrolled up by (a drag moves it), and the most it can be; the layout
   // sets the range and keeps the scroll within it.
   float scrollY = 0;

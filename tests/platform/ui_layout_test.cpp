@@ -489,6 +489,38 @@ TEST_F(CardTest, ACardWithNoRoomWaitsAndATransparentOneTakesNone) {
   EXPECT_NEAR(cards[1]->screen_rect.y, 320, 0.5);
 }
 
+TEST_F(CardTest, ACardMovesOffABarWhereItFindsRoomAndStaysWhereItFindsNone) {
+  // A plot 3 units up with its card 5 above it: the card would lie at 32..112 pixels, under a
+  // 100-pixel bar at the top, and the plot at 248..256.
+  target->transform.position = {0, 0, 3};
+  card->world_offset = {0, 0, 5};
+  card->keepClear = 0.1f;
+  engine::Object* hud = canvas("HUD");
+  hud->get_component<engine::Canvas>()->cardsKeepOff = true;
+  auto* bar = widget<engine::Image>(hud, "Bar", {0, 0, 1280, 100});
+  layout();
+  layout();  // cards keep off where the bar was drawn
+  EXPECT_GE(card->screen_rect.y, 100);
+  EXPECT_FLOAT_EQ(card->screen_rect.x, 540);
+  // A bar over the whole screen leaves no room: the card stays, drawn.
+  bar->rect = {0, 0, 1280, 720};
+  layout();
+  layout();
+  EXPECT_FLOAT_EQ(card->screen_rect.y, 32);
+  EXPECT_GE(card->draw_order, 0);
+  // A card with no plot to keep in view, and a bar without the flag, are no concern.
+  bar->rect = {0, 0, 1280, 100};
+  card->keepClear = 0;
+  layout();
+  layout();
+  EXPECT_FLOAT_EQ(card->screen_rect.y, 32);
+  card->keepClear = 0.1f;
+  hud->get_component<engine::Canvas>()->cardsKeepOff = false;
+  layout();
+  layout();
+  EXPECT_FLOAT_EQ(card->screen_rect.y, 32);
+}
+
 TEST_F(CardTest, CardsStayReadableOnSmallWindows) {
   // A 200-wide card keeps its authored size where the reference layout would shrink it, as far
   // as half the window's width allows; big windows scale it up as before.
