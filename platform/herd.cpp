@@ -123,6 +123,25 @@ float body_gap2(const B& p, const B& q) {
                    point_gap2(p.bx, p.bz, q.ax, q.az, q.bx, q.bz)});
 }
 
+// Whether the lengths of two bodies come within `apart` of each other; bodies far apart are told
+// by their middles alone.
+template <class B>
+bool within(const B& p, const B& q, float apart) {
+  const float dx = (p.ax + p.bx - q.ax - q.bx) * 0.5f, dz = (p.az + p.bz - q.az - q.bz) * 0.5f;
+  const float reach = p.half + q.half + apart;
+  if (dx * dx + dz * dz > reach * reach) return false;
+  return body_gap2(p, q) < apart * apart;
+}
+
+// Whether the point (px, pz) comes within `apart` of a body's length.
+template <class B>
+bool within(float px, float pz, const B& b, float apart) {
+  const float dx = px - (b.ax + b.bx) * 0.5f, dz = pz - (b.az + b.bz) * 0.5f;
+  const float reach = b.half + apart;
+  if (dx * dx + dz * dz > reach * reach) return false;
+  return point_gap2(px, pz, b.ax, b.az, b.bx, b.bz) < apart * apart;
+}
+
 // Room kept between two bodies, as a share of their widths: daylight between them in the view.
 constexpr float kSpacing = 1.25f;
 // Turns are checked this many degrees apart; an animal turns where it stands, then walks. While it
@@ -142,8 +161,9 @@ Herd::Dimensions Herd::dimensions(const Member& m) const {
 
 Herd::Body Herd::body_at(const Dimensions& d, Vec3 at, float yaw) const {
   const float hx = std::sin(yaw * kPi / 180), hz = std::cos(yaw * kPi / 180);
-  return {at.x - hx * d.back, at.z - hz * d.back, at.x + hx * d.front, at.z + hz * d.front,
-          d.berth};
+  return {
+      at.x - hx * d.back,    at.z - hz * d.back, at.x + hx * d.front, at.z + hz * d.front, d.berth,
+      (d.front + d.back) / 2};
 }
 
 bool Herd::in_area(const Body& b) const {
@@ -164,13 +184,11 @@ bool Herd::clear_of_others(const Member& m, const Body& b, bool spaced) const {
   for (const Member& o : members_) {
     if (&o == &m) continue;
     const float apart = (b.r + o.now.r) * share;
-    if (body_gap2(b, o.now) < apart * apart) return false;
+    if (within(b, o.now, apart)) return false;
     if (!o.walking) continue;
-    if (body_gap2(b, o.goal) < apart * apart) return false;
-    if (o.turning != 0) {  // the round it sweeps as it turns
-      const float round = turn_round(o) + b.r;
-      if (point_gap2(o.at.x, o.at.z, b.ax, b.az, b.bx, b.bz) < round * round) return false;
-    }
+    if (within(b, o.goal, apart)) return false;
+    // The round it sweeps as it turns.
+    if (o.turning != 0 && within(o.at.x, o.at.z, b, turn_round(o) + b.r)) return false;
   }
   return true;
 }
@@ -189,9 +207,7 @@ bool Herd::room_to_turn(const Member& m, Vec3 at) const {
     if (covers(f, at.x, at.z, reach_round)) return false;
   for (const Member& o : members_) {
     if (&o == &m) continue;
-    const float apart = reach_round + o.now.r;
-    if (point_gap2(at.x, at.z, o.now.ax, o.now.az, o.now.bx, o.now.bz) < apart * apart)
-      return false;
+    if (within(at.x, at.z, o.now, reach_round + o.now.r)) return false;
   }
   return true;
 }
@@ -288,7 +304,9 @@ bool Herd::place(Member& m, bool first) {
       // It rests where it can turn round again, unless no such place is found.
       if (i < kTries / 2 && !room_to_turn(m, t)) continue;
       // The way there: its tail where it sets off to its nose where it stops.
-      const Body way{m.at.x - ux * dim.back, m.at.z - uz * dim.back, there.bx, there.bz, dim.berth};
+      const Body way{
+          m.at.x - ux * dim.back,          m.at.z - uz * dim.back, there.bx, there.bz, dim.berth,
+          (dim.back + far + dim.front) / 2};
       if (!passes(way, brushed(way))) continue;
       m.target = t;
       m.targetYaw = yaw;
@@ -398,14 +416,10 @@ void Herd::on_frame() {
     bool blocked = false;
     for (const Member& o : members_) {
       if (&o == &m || turned) continue;
-      const float apart = next.r + o.now.r, before = body_gap2(m.now, o.now);
-      const float after = body_gap2(next, o.now);
-      if (after < apart * apart && after < before) blocked = true;
-      if (o.walking && o.turning != 0) {
-        const float round = turn_round(o) + next.r;
-        if (point_gap2(o.at.x, o.at.z, next.ax, next.az, next.bx, next.bz) < round * round)
-          blocked = true;
-      }
+      if (within(next, o.now, next.r + o.now.r) && body_gap2(next, o.now) < body_gap2(m.now, o.now))
+        blocked = true;
+      if (o.walking && o.turning != 0 && within(o.at.x, o.at.z, next, turn_round(o) + next.r))
+        blocked = true;
     }
     if (blocked) {
       m.walking = false;

@@ -70,7 +70,8 @@ class Herd : public Component {
     float targetYaw = 0;
     float turning = 0;  // degrees still to turn before it walks, the sign saying which way
     struct Body {
-      float ax = 0, az = 0, bx = 0, bz = 0, r = 0;  // tail and nose ends of its length, half width
+      float ax = 0, az = 0, bx = 0, bz = 0;  // tail and nose ends of its length
+      float r = 0, half = 0;                 // half its width and half its length
     };
     Body now, goal;
   };
