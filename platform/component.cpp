@@ -11,9 +11,6 @@ namespace engine {
 World& Component::world() const {
   return object_->world();
 }
-World* Component::world_if_any() const {
-  return object_ && object_->has_world() ? &object_->world() : nullptr;
-}
 const std::string& Component::name() const {
   return object_->name();
 }

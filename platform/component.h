@@ -39,7 +39,7 @@ class Component : public Trackable {
   Object& object() const { return *object_; }
   World& world() const;
   // The world of the component's object, or null for a component on no object or world.
-  World* world_if_any() const;
+  World* world_if_any() const { return world_; }
   Host& host() const { return *host_; }
   const std::string& name() const;
 
@@ -74,7 +74,8 @@ class Component : public Trackable {
   friend class World;
   friend class Object;
   Object* object_ = nullptr;
-  Host* host_ = nullptr;  // its world's, from when it joins the world
+  World* world_ = nullptr;  // from when it joins the world
+  Host* host_ = nullptr;    // its world's
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -111,6 +111,7 @@ void World::run_create_hooks(Object* root) {
 }
 
 void World::register_component(Component* c) {
+  c->world_ = this;
   c->host_ = &host_;
   c->serial_ = ++serial_;
   components_.push_back(c);
