@@ -55,6 +55,15 @@ void UpgradeModule::on_frame() {
   Update_UI();
 }
 
+void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text) {
+  const uint64_t edits = world().edits();
+  if (shown.label == &label && shown.text == &text && shown.revision == label.revision &&
+      shown.edits == edits)
+    return;
+  label.set_text(text);
+  shown = {&label, &text, label.revision, edits};
+}
+
 // ---- the purchase button and the lock -------------------------------------------------------
 
 void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
@@ -63,7 +72,8 @@ void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
   if (button->interactable != on) button->interactable = on;
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (engine::Text* text = UpgradePurchaseButtonText.get(); text && p)
-    text->set_text(owned ? p->PurchaseButton_Owned_Phrase : p->PurchaseButton_Purchase_Phrase);
+    Show(*text, buyShown_,
+         owned ? p->PurchaseButton_Owned_Phrase : p->PurchaseButton_Purchase_Phrase);
 }
 
 void UpgradeModule::SetLockedImage(bool on) {
@@ -92,7 +102,7 @@ void UpgradeModule::LockPurchaseButton() {
   if (!button) return;
   if (button->interactable) button->interactable = false;
   if (engine::Text* text = UpgradePurchaseButtonText.get(); text && Upgrade_Profile)
-    text->set_text(Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
+    Show(*text, buyShown_, Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
 }
 
 void UpgradeModule::ShowWaiting() {
@@ -195,8 +205,9 @@ void UpgradeModule::RefreshLevelTexts(const GameCurrency& record, bool offered) 
       costOf_ = p->Upgrade_Cost;
       costSymbolOf_ = record.Symbol;
       costCultureOf_ = &culture;
+      levelButtonShown_ = {};
     }
-    label->set_text(costText_);
+    Show(*label, levelButtonShown_, costText_);
   }
   if (engine::Button* b = UpgradeUpgradeButton.get()) {
     const bool on = offered && record.Amount >= static_cast<double>(p->Upgrade_Cost);
@@ -217,8 +228,9 @@ void UpgradeModule::Update_LevelUp() {
       levelText_.clear();
       AppendInt(levelText_, p->Level_Current);
       levelTextOf_ = p->Level_Current;
+      levelShown_ = {};
     }
-    label->set_text(levelText_);
+    Show(*label, levelShown_, levelText_);
   }
   if (IsOwned && p->Level_Current < p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, p->LevelUp_Progress);
@@ -230,8 +242,9 @@ void UpgradeModule::Update_LevelUp() {
         AppendInt(progressText_, p->Upgrades_ToLevelUp);
         progressOf_ = p->LevelUp_Progress;
         progressTotalOf_ = p->Upgrades_ToLevelUp;
+        progressShown_ = {};
       }
-      label->set_text(progressText_);
+      Show(*label, progressShown_, progressText_);
     }
     if (GameManager* gm = gameManager())
       if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
@@ -250,9 +263,9 @@ void UpgradeModule::Update_LevelUp() {
   if (IsOwned && p->Level_Current == p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) FillBar(*bar);
     if (engine::Text* label = UpgradeUpgradeProgressText.get())
-      label->set_text(p->UpgradedMax_Phrase);
+      Show(*label, progressShown_, p->UpgradedMax_Phrase);
     if (engine::Text* label = UpgradeUpgradeButtonText.get())
-      label->set_text(p->UpgradedMaxButton_Phrase);
+      Show(*label, levelButtonShown_, p->UpgradedMaxButton_Phrase);
   }
   engine::Button* button = UpgradeUpgradeButton.get();
   if (button && button->interactable) button->interactable = false;

@@ -173,6 +173,16 @@ class UpgradeModule : public BusinessUpgrade {
   // The level payment's price on its button, which is offered only when `offered` and affordable.
   void RefreshLevelTexts(const GameCurrency& record, bool offered);
 
+  // What the frame last wrote to a label. The label is written again only when it, its revision
+  // (someone else set it), the text written or the world's edit count (a phrase set by the
+  // runner) moved; a kept text put together anew forgets its record.
+  struct LabelShown {
+    const engine::Text* label = nullptr;
+    const std::string* text = nullptr;
+    uint64_t revision = 0, edits = 0;
+  };
+  void Show(engine::Text& label, LabelShown& shown, const std::string& text);
+
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
   engine::Ref<StatsReceiver> m_statsManager;
@@ -189,6 +199,7 @@ class UpgradeModule : public BusinessUpgrade {
   float costOf_ = 0;
   std::string costSymbolOf_;
   const void* costCultureOf_ = nullptr;
+  LabelShown buyShown_, levelShown_, progressShown_, levelButtonShown_;
 };
 
 }  // namespace Morvik

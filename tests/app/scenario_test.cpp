@@ -200,6 +200,22 @@ TEST(ScenarioTest, AWriteShowsOnTheNextFrame) {
             "TIGER:BusinessModule.CollectText.text = \"AUTO COLLECTING! 11\"\n");
 }
 
+// An upgrade card follows the runner on the next frame: a label the runner writes is restored,
+// a phrase it sets on the card's profile shows.
+TEST(ScenarioTest, AnUpgradeCardFollowsTheRunnerOnTheNextFrame) {
+  const std::string card = "UpgradeModule:UpgradeModule.";
+  const std::string buyText = "print " + card + "UpgradePurchaseButtonText.text\n";
+  ScriptRun r = run_script(
+      "set GameManager.Currency[0].Amount = 1e9\nframes 10\n"
+      "click TIGER:BusinessModule.PurchaseButton\nframes 3\n" +
+      buyText + "set " + card + "UpgradePurchaseButtonText.text = \"SOLD\"\nframes 1\n" + buyText +
+      "set " + card + "Upgrade_Profile.PurchaseButton_Purchase_Phrase = \"TAKE\"\nframes 1\n" +
+      buyText);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string shown = card + "UpgradePurchaseButtonText.text = ";
+  EXPECT_EQ(r.out, shown + "\"HIRE!\"\n" + shown + "\"HIRE!\"\n" + shown + "\"TAKE\"\n");
+}
+
 // A position is a record the runner reads by value: through the object's property, an operation
 // returning it, or a component's pseudo-field; a change to part of it reaches the object.
 TEST(ScenarioTest, ScenePositionsAreReadAndSetThroughTheRunner) {

@@ -51,7 +51,8 @@ TEST(UpgradeFrameTest, EachFrameUndoesOrFollowsWritesMadeSinceTheLast) {
     std::function<void(FrameTest&)> check;
   };
   const Case cases[] = {
-      {"a label's text written directly", [](FrameTest& t) { t.card.buyText->text = "OWNEX"; },
+      {"a label's text set by someone else",
+       [](FrameTest& t) { t.card.buyText->set_text("OWNEX"); },
        [](FrameTest& t) { EXPECT_EQ(t.card.buyText->text, "OWNED"); }},
       {"a label set to none", [](FrameTest& t) { t.card.levelText->set_none(); },
        [](FrameTest& t) {
@@ -59,7 +60,10 @@ TEST(UpgradeFrameTest, EachFrameUndoesOrFollowsWritesMadeSinceTheLast) {
          EXPECT_FALSE(t.card.levelText->text_is_none);
        }},
       {"a phrase of the profile",
-       [](FrameTest& t) { t.profile->PurchaseButton_Owned_Phrase = "OWNEX"; },
+       [](FrameTest& t) {
+         t.profile->PurchaseButton_Owned_Phrase = "OWNEX";
+         t.z.world->note_edit();  // as the runner's set does
+       },
        [](FrameTest& t) { EXPECT_EQ(t.card.buyText->text, "OWNEX"); }},
       {"a button's flag", [](FrameTest& t) { t.card.buy->interactable = false; },
        [](FrameTest& t) { EXPECT_TRUE(t.card.buy->interactable); }},
