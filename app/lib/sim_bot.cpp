@@ -132,7 +132,12 @@ Bot::Bot(Strategy strategy, const Catalogue& catalogue, double hand_delay, bool 
 
 void Bot::attach(engine::World& world) {
   world_ = &world;
-  component_count_ = 0;
+  scanned_ = 0;
+  last_scanned_ = nullptr;
+  businesses_.clear();
+  upgrades_.clear();
+  paid_in_.clear();
+  adverts_.clear();
   menu_opened_ = false;
   watching_ = Watching{};
   refresh_modules();
@@ -140,32 +145,55 @@ void Bot::attach(engine::World& world) {
 
 void Bot::refresh_modules() {
   gm_ = GameManager::Instance.get();
-  if (!world_ || world_->components().size() == component_count_) return;
-  component_count_ = world_->components().size();
-  businesses_.clear();
-  upgrades_.clear();
-  paid_in_.clear();
-  adverts_.clear();
-  for (engine::Component* c : world_->components()) {
+  if (!world_) return;
+  const std::vector<engine::Component*>& all = world_->components();
+  // The world appends new components and erases dead ones in place: while the last component
+  // seen still stands where it stood, the ones before it are those seen, and only those after it
+  // are new.
+  const bool kept =
+      scanned_ == 0 || (scanned_ <= all.size() && all[scanned_ - 1] == last_scanned_);
+  if (kept && all.size() == scanned_) return;
+  bool appended = kept;
+  if (appended)
+    for (const BusinessModule* b : businesses_) appended = appended && b->alive();
+  if (appended)
+    for (const UpgradeModule* u : upgrades_) appended = appended && u->alive();
+  if (appended)
+    for (const Morvik::AdvertSlot* a : adverts_) appended = appended && a->alive();
+  if (!appended) {
+    scanned_ = 0;
+    businesses_.clear();
+    upgrades_.clear();
+    paid_in_.clear();
+    adverts_.clear();
+    rate_slot_.clear();
+    business_names_.clear();
+    upgrade_names_.clear();
+    seen_.clear();
+  }
+  for (size_t i = scanned_; i < all.size(); ++i) {
+    engine::Component* c = all[i];
     if (!c->alive()) continue;
     const ModuleKind kind = module_kind(c);
     if (kind == ModuleKind::Business) {
-      auto* b = dynamic_cast<BusinessModule*>(c);
+      auto* b = static_cast<BusinessModule*>(c);
       businesses_.push_back(b);
       if (b->Business_Profile && b->Business_Profile->Collect_Currency &&
           std::find(paid_in_.begin(), paid_in_.end(), b->Business_Profile->Collect_Currency) ==
               paid_in_.end())
         paid_in_.push_back(b->Business_Profile->Collect_Currency);
     } else if (kind == ModuleKind::Upgrade) {
-      upgrades_.push_back(dynamic_cast<UpgradeModule*>(c));
+      upgrades_.push_back(static_cast<UpgradeModule*>(c));
     } else if (kind == ModuleKind::Advert) {
-      adverts_.push_back(dynamic_cast<Morvik::AdvertSlot*>(c));
+      adverts_.push_back(static_cast<Morvik::AdvertSlot*>(c));
     }
   }
-  rate_slot_.assign(businesses_.size(), -2);
-  business_names_.assign(businesses_.size(), Named{});
-  upgrade_names_.assign(upgrades_.size(), Named{});
-  seen_.assign(businesses_.size(), Seen{});
+  scanned_ = all.size();
+  last_scanned_ = scanned_ > 0 ? all.back() : nullptr;
+  rate_slot_.resize(businesses_.size(), -2);
+  business_names_.resize(businesses_.size());
+  upgrade_names_.resize(upgrades_.size());
+  seen_.resize(businesses_.size());
   dirty_ = true;
 }
 

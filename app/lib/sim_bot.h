@@ -12,6 +12,7 @@
 #include "app/lib/sim_report.h"
 #include "app/lib/sim_strategy.h"
 #include "business/BusinessEconomy.h"
+#include "platform/handle.h"
 
 namespace engine {
 class Asset;
@@ -213,7 +214,9 @@ class Bot {
   bool welcome_ = false;
   engine::World* world_ = nullptr;
   Morvik::GameManager* gm_ = nullptr;
-  size_t component_count_ = 0;
+  // The world's components classified so far, and the last of them.
+  size_t scanned_ = 0;
+  engine::Ref<engine::Component> last_scanned_;
   std::vector<Morvik::BusinessModule*> businesses_;
   std::vector<Morvik::UpgradeModule*> upgrades_;
   std::vector<const Morvik::Profile::Currencys*> paid_in_;  // what businesses pay out
