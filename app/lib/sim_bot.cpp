@@ -150,8 +150,7 @@ void Bot::refresh_modules() {
   // The world appends new components and erases dead ones in place: while the last component
   // seen still stands where it stood, the ones before it are those seen, and only those after it
   // are new.
-  const bool kept =
-      scanned_ == 0 || (scanned_ <= all.size() && all[scanned_ - 1] == last_scanned_);
+  const bool kept = scanned_ == 0 || (scanned_ <= all.size() && all[scanned_ - 1] == last_scanned_);
   if (kept && all.size() == scanned_) return;
   bool appended = kept;
   if (appended)

@@ -24,6 +24,8 @@
 #include "business/BusinessProfile.h"
 #include "business/Calculator.h"
 #include "core/GameManager.h"
+#include "platform/assets.h"
+#include "platform/host.h"
 #include "platform/world.h"
 #include "upgrades/UpgradeModule.h"
 
@@ -753,6 +755,56 @@ TEST(BotTest, OffersReadAgainFollowEveryChangeOfTheZoo) {
     EXPECT_NE(anew, before) << "the change shows in the offers";
     EXPECT_EQ(read(reader), anew);
   }
+}
+
+// A bot kept from look to look sees the businesses the world gains and loses in between as a
+// bot looking for the first time does.
+TEST(BotTest, AKeptBotFollowsBusinessesAddedAndDestroyed) {
+  app::sim::RunOptions o;
+  o.data_dir = small_zoo("kept_modules");
+  app::sim::Simulation sim(o);
+  ASSERT_EQ(sim.start(), 0) << sim.error();
+  engine::World& world = sim.session().world();
+  app::sim::Bot kept(sim.strategy(), sim.catalogue(), 0.3);
+  kept.attach(world);
+  Timeline t;
+  // Plays, or only looks without buying.
+  auto play = [&](int frames, bool buy) {
+    for (int i = 0; i < frames; ++i) {
+      sim.session().frame(1.0f / 60);
+      if (kept.zoo_ready() && buy) kept.decide(0, t);
+    }
+  };
+  play(60 * 30, true);  // owns Lion and Bear
+  auto income_of_a_fresh_bot = [&] {
+    app::sim::Bot fresh(sim.strategy(), sim.catalogue(), 0.3);
+    fresh.attach(world);
+    return fresh.income();
+  };
+  const double before = income_of_a_fresh_bot();
+  ASSERT_GT(before, 0);
+  ASSERT_EQ(kept.income(), before);
+
+  // A second card of Bear's profile, added after the last look, starts owned as Bear is.
+  const engine::Json card = engine::Json::parse(R"({"name": "Bear2", "components": [
+      {"type": "BusinessModule", "Business_Profile": "Bear", "PurchaseButton": "Bear2/Buy",
+       "CollectButton": "Bear2/Collect", "TimerSlider": "Bear2/Timer"}],
+      "children": [{"name": "Buy", "components": [{"type": "Button"}]},
+                   {"name": "Collect", "components": [{"type": "Button"}]},
+                   {"name": "Timer", "components": [{"type": "Image"}]}]})");
+  engine::Object* second =
+      sim.session().host().assets->instantiate_json(world, card, nullptr, "test");
+  ASSERT_NE(second, nullptr);
+  play(10, false);
+  const double added = income_of_a_fresh_bot();
+  ASSERT_GT(added, before) << "the added card earns";
+  EXPECT_EQ(kept.income(), added);
+
+  // Gone again: the kept bot reads no destroyed business.
+  world.destroy_immediate(second);
+  play(10, false);
+  EXPECT_EQ(kept.income(), income_of_a_fresh_bot());
+  EXPECT_EQ(kept.income(), before);
 }
 
 TEST(SimulateCommandTest, CheckExitsOneWhenARuleIsBrokenAndWritesTheFiles) {
