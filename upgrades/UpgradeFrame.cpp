@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/object.h"
 #include "platform/store.h"
+#include "platform/world.h"
 #include "upgrades/CardList.h"
 #include "upgrades/UpgradeModule.h"
 
@@ -55,8 +56,9 @@ void UpgradeModule::on_frame() {
   Update_UI();
 }
 
-void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text) {
-  const uint64_t edits = world().edits();
+inline void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text) {
+  const engine::World* w = world_if_any();
+  const uint64_t edits = w ? w->edits() : 0;
   if (shown.label == &label && shown.text == &text && shown.revision == label.revision &&
       shown.edits == edits)
     return;
