@@ -664,7 +664,7 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
   const char* begin = t->text.c_str();
   const char* end = begin + t->text.size();
 
-  // Split into lines that fit the width; shrink a little when they still do not fit.
+  // Split into lines that fit the width; shrink when a line or a word still does not fit.
   struct Line {
     const char* b;
     const char* e;
@@ -672,32 +672,48 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
   };
   std::vector<Line> lines;
   ImFont* f = nullptr;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    f = font(t->bold, px);
-    lines.clear();
-    float scale = px / f->FontSize;
-    bool too_wide = false;
-    const char* p = begin;
-    while (p < end) {
-      const char* nl = std::find(p, end, '\n');
-      const char* q = p;
-      while (q < nl) {
-        const char* cut = f->CalcWordWrapPositionA(scale, q, nl, r.w);
-        if (cut == q) cut = q + 1;
-        const char* e = cut;
-        while (e > q && (e[-1] == ' ')) --e;
-        float lw = f->CalcTextSizeA(px, 1e9f, 0, q, e).x;
-        if (lw > r.w + 0.5f) too_wide = true;
-        lines.push_back({q, e, lw});
-        q = cut;
-        while (q < nl && *q == ' ') ++q;
-      }
-      if (p == nl) lines.push_back({p, p, 0});
-      p = nl < end ? nl + 1 : end;
+  // A box that holds one line only: shrink the text onto it (down to the floor) before wrapping.
+  const float start_px = px;
+  const float margin_w = std::max(1.f, r.w - 2 * std::min(px * 0.3f, r.w * 0.05f));
+  // Text keeps a small margin from its box's sides, unless the margin alone splits a word.
+  for (float avail_w : {margin_w, r.w}) {
+    px = start_px;
+    if (r.h < 1.8f * px && std::find(begin, end, '\n') == end) {
+      f = font(t->bold, px);
+      float w = f->CalcTextSizeA(px, 1e9f, 0, begin, end).x;
+      if (w > avail_w) px = std::max(px * avail_w / w * 0.98f, floor_px);
     }
-    float total = static_cast<float>(lines.size()) * px;
-    if ((!too_wide && total <= r.h * 1.15f) || px <= std::max(7.f, floor_px)) break;
-    px = std::max(px * 0.88f, floor_px);
+    bool too_wide = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      f = font(t->bold, px);
+      lines.clear();
+      float scale = px / f->FontSize;
+      too_wide = false;
+      const char* p = begin;
+      while (p < end) {
+        const char* nl = std::find(p, end, '\n');
+        const char* q = p;
+        while (q < nl) {
+          const char* cut = f->CalcWordWrapPositionA(scale, q, nl, avail_w);
+          if (cut == q) cut = q + 1;
+          // A cut inside a word ("25,|090") counts as too wide: shrink rather than split it.
+          if (cut < nl && cut[-1] != ' ' && *cut != ' ') too_wide = true;
+          const char* e = cut;
+          while (e > q && (e[-1] == ' ')) --e;
+          float lw = f->CalcTextSizeA(px, 1e9f, 0, q, e).x;
+          if (lw > avail_w + 0.5f) too_wide = true;
+          lines.push_back({q, e, lw});
+          q = cut;
+          while (q < nl && *q == ' ') ++q;
+        }
+        if (p == nl) lines.push_back({p, p, 0});
+        p = nl < end ? nl + 1 : end;
+      }
+      float total = static_cast<float>(lines.size()) * px;
+      if ((!too_wide && total <= r.h * 1.15f) || px <= std::max(7.f, floor_px)) break;
+      px = std::max(px * 0.88f, floor_px);
+    }
+    if (!too_wide) break;
   }
   float line_h = px;
   float total = static_cast<float>(lines.size()) * line_h;
