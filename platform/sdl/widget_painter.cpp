@@ -675,7 +675,14 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
   // A box that holds one line only: shrink the text onto it (down to the floor) before wrapping.
   const float start_px = px;
   const float margin_w = std::max(1.f, r.w - 2 * std::min(px * 0.3f, r.w * 0.05f));
-  // Text keeps a small margin from its box's sides, unless the margin alone splits a word.
+  // Text keeps a small margin from its box's sides, unless the margin alone splits a word or
+  // adds a line.
+  struct Fit {
+    std::vector<Line> lines;
+    float px = 0;
+    ImFont* f = nullptr;
+    bool too_wide = true;
+  } kept;
   for (float avail_w : {margin_w, r.w}) {
     px = start_px;
     if (r.h < 1.8f * px && std::find(begin, end, '\n') == end) {
@@ -713,7 +720,14 @@ void WidgetPainter::draw_text(ImDrawList& dl, const UiDrawItem& it) {
       if ((!too_wide && total <= r.h * 1.15f) || px <= std::max(7.f, floor_px)) break;
       px = std::max(px * 0.88f, floor_px);
     }
-    if (!too_wide) break;
+    if (avail_w == margin_w) {
+      if (!too_wide && lines.size() <= 1) break;
+      kept = {lines, px, f, too_wide};
+    } else if (!kept.too_wide && (too_wide || lines.size() >= kept.lines.size())) {
+      lines = std::move(kept.lines);
+      px = kept.px;
+      f = kept.f;
+    }
   }
   float line_h = px;
   float total = static_cast<float>(lines.size()) * line_h;
