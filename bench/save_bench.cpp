@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/support/full_zoo.h"
@@ -80,22 +82,32 @@ struct RawWriter {
   }
 };
 
-void BM_SaveFullZoo(benchmark::State& state) {
-  fs::path dir = fs::temp_directory_path() / ("menagerie_save_bench_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+// A session of the full zoo, saved once; `store_path` empty keeps the store in memory. Null
+// (and the benchmark skipped) when the zoo does not load.
+std::unique_ptr<app::Session> start_full_zoo(benchmark::State& state,
+                                             const std::string& store_path = {}) {
   app::SessionOptions opts;
   opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
   opts.echo_log = false;
   opts.clock = "2026-01-01T12:00:00";
-  opts.store_path = (dir / "save.db").string();
-  app::Session s(opts);
-  if (s.start() != 0 || !bench_support::own_full_zoo(s)) {
+  if (!store_path.empty()) opts.store_path = store_path;
+  auto s = std::make_unique<app::Session>(opts);
+  if (s->start() != 0 || !bench_support::own_full_zoo(*s)) {
     state.SkipWithError("the zoo did not load");
-    return;
+    return nullptr;
   }
+  Morvik::GameManager::Instance->Save();
+  return s;
+}
+
+void BM_SaveFullZoo(benchmark::State& state) {
+  fs::path dir = fs::temp_directory_path() / ("menagerie_save_bench_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::unique_ptr<app::Session> session = start_full_zoo(state, (dir / "save.db").string());
+  if (!session) return;
+  app::Session& s = *session;
   Morvik::GameManager& gm = *Morvik::GameManager::Instance;
-  gm.Save();
   engine::KeyValueStore& store = *s.host().store;
   std::vector<std::string> keys = store.keys();
   RawWriter raw((dir / "raw.db").string());
@@ -154,17 +166,10 @@ BENCHMARK(BM_SaveFullZoo)->Iterations(600)->Unit(benchmark::kMicrosecond);
 // The work of the game's own save after one purchase, into the store in memory (as the simulator
 // runs it): no disk, so what is timed is what the game does to hand its values to the store.
 void BM_SaveOnePurchaseInMemory(benchmark::State& state) {
-  app::SessionOptions opts;
-  opts.data_dir = std::string(MENAGERIE_SOURCE_DIR) + "/data";
-  opts.echo_log = false;
-  opts.clock = "2026-01-01T12:00:00";
-  app::Session s(opts);
-  if (s.start() != 0 || !bench_support::own_full_zoo(s)) {
-    state.SkipWithError("the zoo did not load");
-    return;
-  }
+  std::unique_ptr<app::Session> session = start_full_zoo(state);
+  if (!session) return;
+  app::Session& s = *session;
   Morvik::GameManager& gm = *Morvik::GameManager::Instance;
-  gm.Save();
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
