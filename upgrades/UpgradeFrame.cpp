@@ -1,6 +1,7 @@
 // The card's frame: the level controls and the purchase button brought up to date with the card,
 // its profile, its business and the currencies.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "business/BusinessModule.h"
@@ -32,7 +33,9 @@ void SetBar(engine::Slider& bar, int32_t value) {
 
 // Fills the bar, unless it is full already: set_value rounds a bar of whole numbers first.
 void FillBar(engine::Slider& bar) {
-  if (bar.value() != bar.maxValue || bar.wholeNumbers) bar.set_value(bar.maxValue);
+  const float full = bar.wholeNumbers ? std::round(bar.maxValue) : bar.maxValue;
+  if (bar.value() != full || full < bar.minValue || full > bar.maxValue)
+    bar.set_value(bar.maxValue);
 }
 
 void SetShown(engine::Object* o, bool shown) {
@@ -56,9 +59,13 @@ void UpgradeModule::on_frame() {
   Update_UI();
 }
 
-inline void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text) {
+uint64_t UpgradeModule::Edits() const {
   const engine::World* w = world_if_any();
-  const uint64_t edits = w ? w->edits() : 0;
+  return w ? w->edits() : 0;
+}
+
+inline void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text,
+                                uint64_t edits) {
   if (shown.label == &label && shown.text == &text && shown.revision == label.revision &&
       shown.edits == edits)
     return;
@@ -75,7 +82,7 @@ void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (engine::Text* text = UpgradePurchaseButtonText.get(); text && p)
     Show(*text, buyShown_,
-         owned ? p->PurchaseButton_Owned_Phrase : p->PurchaseButton_Purchase_Phrase);
+         owned ? p->PurchaseButton_Owned_Phrase : p->PurchaseButton_Purchase_Phrase, Edits());
 }
 
 void UpgradeModule::SetLockedImage(bool on) {
@@ -104,7 +111,7 @@ void UpgradeModule::LockPurchaseButton() {
   if (!button) return;
   if (button->interactable) button->interactable = false;
   if (engine::Text* text = UpgradePurchaseButtonText.get(); text && Upgrade_Profile)
-    Show(*text, buyShown_, Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase);
+    Show(*text, buyShown_, Upgrade_Profile->PurchaseButton_Business_NotOwned_Phrase, Edits());
 }
 
 void UpgradeModule::ShowWaiting() {
@@ -135,7 +142,7 @@ void UpgradeModule::ShowWaiting() {
   }
   if (GameManager* gm = gameManager())
     if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
-      RefreshLevelTexts(*rec, false);
+      RefreshLevelTexts(*rec, false, Edits());
 }
 
 void UpgradeModule::OfferPurchase(bool owned) {
@@ -196,20 +203,22 @@ void UpgradeModule::SetLevelControlsShown(bool shown) {
   SetShown(UpgradeLevelImage.get(), shown);
 }
 
-void UpgradeModule::RefreshLevelTexts(const GameCurrency& record, bool offered) {
+void UpgradeModule::RefreshLevelTexts(const GameCurrency& record, bool offered, uint64_t edits) {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (engine::Text* label = UpgradeUpgradeButtonText.get()) {
+    // The phrase and the symbol change only through edits the world counts.
     const engine::Culture& culture = engine::Culture::current();
-    if (costText_.empty() || costOf_ != p->Upgrade_Cost || costSymbolOf_ != record.Symbol ||
+    if (costRecordOf_ != &record || costOf_ != p->Upgrade_Cost || costEditsOf_ != edits ||
         costCultureOf_ != &culture) {
       costText_.assign(p->UpgradedCost_Phrase).append(record.Symbol);
       culture.append(costText_, static_cast<double>(p->Upgrade_Cost), "G7");
+      costRecordOf_ = &record;
       costOf_ = p->Upgrade_Cost;
-      costSymbolOf_ = record.Symbol;
+      costEditsOf_ = edits;
       costCultureOf_ = &culture;
       levelButtonShown_ = {};
     }
-    Show(*label, levelButtonShown_, costText_);
+    Show(*label, levelButtonShown_, costText_, edits);
   }
   if (engine::Button* b = UpgradeUpgradeButton.get()) {
     const bool on = offered && record.Amount >= static_cast<double>(p->Upgrade_Cost);
@@ -225,6 +234,7 @@ void UpgradeModule::Update_LevelUp() {
     return;
   }
   SetLevelControlsShown(true);
+  const uint64_t edits = Edits();
   if (engine::Text* label = UpgradeLevelText.get()) {
     if (levelTextOf_ != p->Level_Current) {
       levelText_.clear();
@@ -232,7 +242,7 @@ void UpgradeModule::Update_LevelUp() {
       levelTextOf_ = p->Level_Current;
       levelShown_ = {};
     }
-    Show(*label, levelShown_, levelText_);
+    Show(*label, levelShown_, levelText_, edits);
   }
   if (IsOwned && p->Level_Current < p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, p->LevelUp_Progress);
@@ -246,18 +256,18 @@ void UpgradeModule::Update_LevelUp() {
         progressTotalOf_ = p->Upgrades_ToLevelUp;
         progressShown_ = {};
       }
-      Show(*label, progressShown_, progressText_);
+      Show(*label, progressShown_, progressText_, edits);
     }
     if (GameManager* gm = gameManager())
       if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
-        RefreshLevelTexts(*rec, true);
+        RefreshLevelTexts(*rec, true, edits);
     return;
   }
   // Not bought yet: the price of a level payment shows on its button, which stays off.
   if (!IsOwned) {
     if (GameManager* gm = gameManager())
       if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency)) {
-        RefreshLevelTexts(*rec, false);
+        RefreshLevelTexts(*rec, false, edits);
         return;
       }
   }
@@ -265,9 +275,9 @@ void UpgradeModule::Update_LevelUp() {
   if (IsOwned && p->Level_Current == p->Level_Max) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) FillBar(*bar);
     if (engine::Text* label = UpgradeUpgradeProgressText.get())
-      Show(*label, progressShown_, p->UpgradedMax_Phrase);
+      Show(*label, progressShown_, p->UpgradedMax_Phrase, edits);
     if (engine::Text* label = UpgradeUpgradeButtonText.get())
-      Show(*label, levelButtonShown_, p->UpgradedMaxButton_Phrase);
+      Show(*label, levelButtonShown_, p->UpgradedMaxButton_Phrase, edits);
   }
   engine::Button* button = UpgradeUpgradeButton.get();
   if (button && button->interactable) button->interactable = false;

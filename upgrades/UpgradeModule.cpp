@@ -427,6 +427,7 @@ void UpgradeModule::Load() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p || !p->useSaveLoad) return;
   HasLoaded = false;
+  written_ = {};
   const engine::KeyValueStore* store = host().store.get();
   engine::Log& log = host().log;
   if (store) {
@@ -474,17 +475,25 @@ void UpgradeModule::Save() {
   Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p || !p->useSaveLoad) return;
   if (engine::KeyValueStore* store = host().store.get()) {
-    store->set_int(p->IsOwned_SaveName, IsOwned ? 1 : 0);
-    store->set_int(p->OwnedTotal_SaveName, OwnedTotal);
-    store->set_int(p->Level_SaveName, p->Level_Current);
     // In the level-up frame the level is raised already and the progress about to start anew.
-    store->set_int(p->LevelProgress_SameName, LevelingUp() ? 0 : p->LevelUp_Progress);
+    const Written now{store,      Edits(),          IsOwned ? 1 : 0,
+                      OwnedTotal, p->Level_Current, LevelingUp() ? 0 : p->LevelUp_Progress};
+    // A value is written again only when it moved since the last write to this store; a world
+    // edit (the runner's set, call or store command) may have changed the store or a key's name.
+    const bool all = written_.store != store || written_.edits != now.edits;
+    if (all || written_.owned != now.owned) store->set_int(p->IsOwned_SaveName, now.owned);
+    if (all || written_.total != now.total) store->set_int(p->OwnedTotal_SaveName, now.total);
+    if (all || written_.level != now.level) store->set_int(p->Level_SaveName, now.level);
+    if (all || written_.progress != now.progress)
+      store->set_int(p->LevelProgress_SameName, now.progress);
+    written_ = now;
   }
   OnSave.invoke();
 }
 
 void UpgradeModule::KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress) {
   Profile::UpgradeProfile* p = Upgrade_Profile;
+  written_ = {};
   engine::KeyValueStore* store = host().store.get();
   auto drop = [store](const std::string& key) {
     if (store && store->has(key)) store->delete_key(key);

@@ -16,7 +16,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class KeyValueStore;
+}  // namespace engine
 
 namespace Morvik {
 
@@ -67,7 +68,8 @@ class UpgradeModule : public BusinessUpgrade {
 
   // Cached look-ups: the game manager's single instance and the effects on this object.
   GameManager* gameManager() {
-    if (!m_gameManager) m_gameManager = GameManager::Instance;
+    if (GameManager* gm = m_gameManager.get()) return gm;
+    m_gameManager = GameManager::Instance;
     return m_gameManager.get();
   }
   ModuleFX* moduleFX();
@@ -171,7 +173,7 @@ class UpgradeModule : public BusinessUpgrade {
   // Writes or deletes the four keys as the keep flags say; a cleared level state starts anew.
   void KeepOrClear(bool keepIsOwned, bool keepOwnedTotal, bool keepLevelProgress);
   // The level payment's price on its button, which is offered only when `offered` and affordable.
-  void RefreshLevelTexts(const GameCurrency& record, bool offered);
+  void RefreshLevelTexts(const GameCurrency& record, bool offered, uint64_t edits);
 
   // What the frame last wrote to a label. The label is written again only when it, its revision
   // (someone else set it), the text written or the world's edit count (a phrase set by the
@@ -181,7 +183,17 @@ class UpgradeModule : public BusinessUpgrade {
     const std::string* text = nullptr;
     uint64_t revision = 0, edits = 0;
   };
-  void Show(engine::Text& label, LabelShown& shown, const std::string& text);
+  void Show(engine::Text& label, LabelShown& shown, const std::string& text, uint64_t edits);
+  // The world's edit count, or 0 off a world.
+  uint64_t Edits() const;
+
+  // What Save last wrote, and to which store; none after a load or a reset.
+  struct Written {
+    const engine::KeyValueStore* store = nullptr;
+    uint64_t edits = 0;
+    int32_t owned = 0, total = 0, level = 0, progress = 0;
+  };
+  Written written_;
 
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
@@ -196,8 +208,9 @@ class UpgradeModule : public BusinessUpgrade {
   std::string progressText_;
   int32_t progressOf_ = -1, progressTotalOf_ = -1;
   std::string costText_;
+  const GameCurrency* costRecordOf_ = nullptr;
   float costOf_ = 0;
-  std::string costSymbolOf_;
+  uint64_t costEditsOf_ = 0;
   const void* costCultureOf_ = nullptr;
   LabelShown buyShown_, levelShown_, progressShown_, levelButtonShown_;
 };

@@ -659,8 +659,9 @@ bool Scenario::run_line(const std::string& raw) {
     return true;
   }
   if (cmd == "print") return cmd_print(line, rest);
-  // What a write or a call changes is seen on the next frame, whatever the frame keeps.
-  if (cmd == "set" || cmd == "call") session_.world().note_edit();
+  // What a write, a call or a store command changes is seen on the next frame and by the next
+  // save, whatever the frame or the save keeps.
+  if (cmd == "set" || cmd == "call" || cmd == "store") session_.world().note_edit();
   if (cmd == "set") return cmd_set(line, rest);
   if (cmd == "call") return cmd_call(line, rest);
   if (cmd == "click") return cmd_click(line, rest);

@@ -434,6 +434,51 @@ TEST(UpgradeModuleTest, SaveWritesTheFourKeys) {
   EXPECT_EQ(z.host.store->get_int("U_Progress"), 2);
 }
 
+// A save writes only what moved since its last write, yet the store always ends up holding the
+// card's state: also after the store was written behind the card's back, replaced, or reset.
+TEST(UpgradeModuleTest, EachSaveLeavesTheKeysAsTheCardStands) {
+  UpgradeFixture z;
+  UpgradeProfile& p = z.Upgrade("U");
+  p.Save_IsOwned_OnResetEverything = false;
+  p.Save_OwnedTotal_OnResetEverything = true;
+  p.Save_LevelProgress_OnResetEverything = false;
+  z.Build();
+  z.Start();
+  UpgradeModule& u = *z.cards[0].module;
+  auto stored = [&] {
+    std::string s;
+    for (const char* key : {"U_IsOwned", "U_OwnedTotal", "U_Level", "U_Progress"})
+      s += z.host.store->has(key) ? std::to_string(z.host.store->get_int(key)) : "-";
+    return s;
+  };
+  u.PurchaseUpgrade();
+  EXPECT_EQ(stored(), "1110");
+  p.LevelUp_Progress = 3;
+  z.gm->Save();
+  EXPECT_EQ(stored(), "1113");
+
+  // Written by someone else who says so, as the runner's store command does.
+  z.host.store->delete_key("U_IsOwned");
+  z.host.store->set_int("U_Progress", 0);
+  z.world->note_edit();
+  z.gm->Save();
+  EXPECT_EQ(stored(), "1113");
+
+  // Another store.
+  u.Save();  // the last write to the fixture's store
+  auto kept = std::move(z.host.store);
+  z.host.store = std::make_unique<engine::MemoryStore>();
+  u.Save();
+  EXPECT_EQ(stored(), "1113");
+  z.host.store = std::move(kept);
+
+  // A reset drops the keys it does not keep; a save afterwards writes the card's state again.
+  u.ResetEverything();
+  EXPECT_EQ(stored(), "-1--");
+  u.Save();
+  EXPECT_EQ(stored(), "1110");
+}
+
 TEST(UpgradeModuleTest, WithoutSaveLoadTheCardNeverRefreshes) {
   UpgradeFixture z;
   UpgradeProfile& p = z.Upgrade("U");
