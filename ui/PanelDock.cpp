@@ -37,25 +37,22 @@ void MoveWidgets(engine::Object& o, float x) {
 }  // namespace
 
 void PanelDock::on_start() {
-  wasCollapsed_.assign(Panels.size(), false);
-  byPlayer_.assign(Panels.size(), false);
+  folds_.assign(Panels.size(), {});
   for (size_t i = 0; i < Panels.size(); ++i)
-    if (Panels[i]) wasCollapsed_[i] = Panels[i]->Collapsed;
-  Stack();
+    if (Panels[i]) folds_[i].wasCollapsed = Panels[i]->Collapsed;
+  Stack(engine::UiLayout::form_of(host().screen));
 }
 
 void PanelDock::FoldAll() {
   for (auto& p : Panels)
     if (p && !p->Collapsed) p->ToggleCollapsed();
-  for (size_t i = 0; i < byPlayer_.size(); ++i) {
-    byPlayer_[i] = false;
-    wasCollapsed_[i] = true;
-  }
-  Stack();
+  for (Fold& f : folds_) f = {true, false};
+  Stack(engine::UiLayout::form_of(host().screen));
 }
 
 bool PanelDock::OpenedByPlayer(int i) const {
-  return i >= 0 && static_cast<size_t>(i) < byPlayer_.size() && byPlayer_[static_cast<size_t>(i)];
+  return i >= 0 && static_cast<size_t>(i) < folds_.size() &&
+         folds_[static_cast<size_t>(i)].byPlayer;
 }
 
 bool PanelDock::HidesACardButton(const engine::Widget& panel) const {
@@ -125,18 +122,16 @@ const engine::FormLayout* PanelDock::FormsOf(size_t i, engine::Widget& bg) {
   return kept.forms.get();
 }
 
-void PanelDock::Stack() {
-  // On a phone, once the layout has put the panels in their places for its form: the row starts
-  // there.
-  const engine::ScreenForm form = engine::UiLayout::form_of(host().screen);
-  bool phone = form == engine::ScreenForm::Portrait || form == engine::ScreenForm::Landscape;
-  for (size_t i = 0; i < Panels.size(); ++i) {
-    engine::Widget* bg = Panels[i] ? Panels[i]->Background.get() : nullptr;
-    const engine::FormLayout* forms = bg ? FormsOf(i, *bg) : nullptr;
-    if (forms && forms->applied() != form) phone = false;
-  }
-  bool row = RowWhenFolded && phone && Panels.size() > 1;
+void PanelDock::Stack(engine::ScreenForm form) {
+  // On a phone, with every panel folded and put in its place by the layout for this form: the row
+  // starts there.
+  bool row = RowWhenFolded && Panels.size() > 1 &&
+             (form == engine::ScreenForm::Portrait || form == engine::ScreenForm::Landscape);
   for (auto& p : Panels) row = row && p && p->Collapsed && p->Background;
+  for (size_t i = 0; row && i < Panels.size(); ++i) {
+    const engine::FormLayout* forms = FormsOf(i, *Panels[i]->Background);
+    row = !forms || forms->applied() == form;
+  }
   if (inRow_ && !row) LeaveRow();
   if (row && !inRow_) EnterRow();
   if (inRow_) return;
@@ -152,8 +147,9 @@ void PanelDock::Stack() {
 }
 
 void PanelDock::on_frame() {
-  if (wasCollapsed_.size() != Panels.size()) on_start();
-  const bool phone = engine::UiLayout::form_of(host().screen) != engine::ScreenForm::Desktop;
+  if (folds_.size() != Panels.size()) on_start();
+  const engine::ScreenForm form = engine::UiLayout::form_of(host().screen);
+  const bool phone = form != engine::ScreenForm::Desktop;
   if (phone && !phoneSeen_ && OneOpenOnPhone) FoldAll();
   phoneSeen_ = phone;
 
@@ -162,28 +158,30 @@ void PanelDock::on_frame() {
 
   // Panels opened since the last frame were opened by the player (or a script).
   int opened = -1;
-  for (size_t i = 0; i < Panels.size(); ++i) {
+  const size_t n = Panels.size();
+  for (size_t i = 0; i < n; ++i) {
     CardList* p = Panels[i].get();
     if (!p) continue;
-    if (wasCollapsed_[i] && !p->Collapsed) {
-      byPlayer_[i] = true;
+    Fold& f = folds_[i];
+    if (f.wasCollapsed && !p->Collapsed) {
+      f.byPlayer = true;
       opened = static_cast<int>(i);
     }
-    if (p->Collapsed) byPlayer_[i] = false;
+    if (p->Collapsed) f.byPlayer = false;
   }
-  for (size_t i = 0; i < Panels.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     CardList* p = Panels[i].get();
     if (!p || p->Collapsed) continue;
     const bool other = opened >= 0 && static_cast<int>(i) != opened;
     if ((phone && OneOpenOnPhone && other) ||
-        (!byPlayer_[i] && p->Background && HidesACardButton(*p->Background))) {
+        (!folds_[i].byPlayer && p->Background && HidesACardButton(*p->Background))) {
       p->ToggleCollapsed();
-      byPlayer_[i] = false;
+      folds_[i].byPlayer = false;
     }
   }
-  for (size_t i = 0; i < Panels.size(); ++i)
-    if (Panels[i]) wasCollapsed_[i] = Panels[i]->Collapsed;
-  Stack();
+  for (size_t i = 0; i < n; ++i)
+    if (Panels[i]) folds_[i].wasCollapsed = Panels[i]->Collapsed;
+  Stack(form);
 }
 
 const engine::TypeInfo& PanelDock::static_type() {

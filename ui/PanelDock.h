@@ -41,7 +41,8 @@ class PanelDock : public engine::Component {
  private:
   // An open panel the player did not open folds while it hides a button of a business card.
   bool HidesACardButton(const engine::Widget& panel) const;
-  void Stack();
+  // Puts each panel under the one above in its column, or the folded ones in a row on a phone.
+  void Stack(engine::ScreenForm form);
   // Lines the folded panels up in one row, or puts them back in their column.
   void EnterRow();
   void LeaveRow();
@@ -53,7 +54,12 @@ class PanelDock : public engine::Component {
   };
   const engine::FormLayout* FormsOf(size_t i, engine::Widget& bg);
 
-  std::vector<bool> wasCollapsed_, byPlayer_;
+  // Each panel's fold at the end of the last frame, and whether the player opened it.
+  struct Fold {
+    bool wasCollapsed = false;
+    bool byPlayer = false;
+  };
+  std::vector<Fold> folds_;
   std::vector<PanelForms> forms_;
   bool phoneSeen_ = false;
   // While in the row: each panel's place in the column, its open button's x, and the header
