@@ -45,7 +45,8 @@ const engine::TypeInfo& IdleEarning::static_type() {
 }
 
 RewardGiver* GameManager::rewardManager() {
-  if (!m_rewardManager) m_rewardManager.reset(world().find_component<RewardGiver>());
+  if (RewardGiver* kept = m_rewardManager.get()) return kept;
+  m_rewardManager.reset(world().find_component<RewardGiver>());
   return m_rewardManager.get();
 }
 
@@ -367,11 +368,11 @@ void GameManager::Update_Rewards() {
         } else {
           // The countdown as a duration rounded to the millisecond, in whole parts.
           const double ms = std::round(static_cast<double>(HourlyCountdownTimer) * 1000);
-          const SpanParts p = PartsOf(ms / 1000);
           const int64_t whole = static_cast<int64_t>(ms / 1000);
           if (button->interactable) button->interactable = false;
           if (whole == hourlyShown_ && label->text != "CLAIM BONUS!") return UpdateDaily(dt);
           hourlyShown_ = whole;
+          const SpanParts p = PartsOf(ms / 1000);
           // Put together in kept room: a countdown that ticks every second allocates nothing.
           std::string& text = hourlyText_;
           text.clear();
