@@ -60,10 +60,7 @@ struct ArenaAllocator {
 
 // What a loader needs while it reads one file.
 struct LoadContext {
-  LoadContext(Host& h, Assets& a) : host(h), assets(a) {
-    where_.reserve(192);
-    marks_.reserve(16);
-  }
+  LoadContext(Host& h, Assets& a) : host(h), assets(a) { pieces_.reserve(16); }
   Host& host;
   Assets& assets;
   World* world = nullptr;
@@ -78,13 +75,20 @@ struct LoadContext {
                      ArenaAllocator<const Component*>>
       filled{ArenaAllocator<const Component*>(arena)};
 
-  // Records `o` as the object of this load at the authored `path`; a later object at the same
-  // path takes its place. Returns the path as kept, valid as long as the context.
+  // A copy of `text` that lives as long as the context.
+  std::string_view keep(std::string_view text) {
+    char* kept = static_cast<char*>(arena.allocate(text.size() + 1, 1));
+    std::copy(text.begin(), text.end(), kept);
+    return {kept, text.size()};
+  }
+  // Records `o` as the object of this load at the authored `path`, which the context keeps (see
+  // keep); a later object at the same path takes its place.
+  void add_kept_path(std::string_view path, Object* o) { paths_.push_back({path, o}); }
+  // The same for a path the context does not keep yet; returns the path as kept.
   std::string_view add_path(std::string_view path, Object* o) {
-    char* kept = static_cast<char*>(arena.allocate(path.size() + 1, 1));
-    std::copy(path.begin(), path.end(), kept);
-    paths_.push_back({std::string_view(kept, path.size()), o});
-    return paths_.back().first;
+    const std::string_view kept = keep(path);
+    add_kept_path(kept, o);
+    return kept;
   }
   // The object of this load at the authored `path`, or null. The paths are indexed when first
   // asked for, once the objects exist.
@@ -97,61 +101,62 @@ struct LoadContext {
   }
   int base_depth = 0;  // of the parent the load builds under
 
-  // The places entered, joined: "Root/Panel:Text.fontSize[2]".
-  const std::string& place() const { return where_; }
-  // Enters a place named by the two parts together.
-  void push(std::string_view a, std::string_view b = {}) {
-    marks_.push_back(where_.size());
-    const char first = !a.empty() ? a[0] : !b.empty() ? b[0] : '\0';
-    if (!where_.empty() && first != '[' && first != ':') where_ += '.';
-    where_ += a;
-    where_ += b;
+  // The places entered, joined: "Root/Panel:Text.fontSize[2]". Entering keeps views of the texts
+  // only; they are joined when a message needs them, which few loads do.
+  std::string place() const {
+    std::string out;
+    size_t from = pieces_.size();
+    while (from > 0 && !pieces_[from - 1].alone) --from;
+    if (from > 0) --from;
+    for (size_t i = from; i < pieces_.size(); ++i) {
+      const Piece& p = pieces_[i];
+      if (p.alone) {
+        out.assign(p.a);
+        continue;
+      }
+      if (p.index != kNoIndex) {
+        out += '[';
+        out += std::to_string(p.index);
+        out += ']';
+        continue;
+      }
+      const char first = !p.a.empty() ? p.a[0] : !p.b.empty() ? p.b[0] : '\0';
+      if (!out.empty() && first != '[' && first != ':') out += '.';
+      out += p.a;
+      out += p.b;
+    }
+    return out;
   }
+  // The place joined as a text that lives as long as the context.
+  std::string_view kept_place() { return keep(place()); }
+  // Enters a place named by the two parts together; both must outlive the matching pop.
+  void push(std::string_view a, std::string_view b = {}) { pieces_.push_back({a, b, kNoIndex}); }
+  // Enters the item `index` of a list: "[2]".
+  void push_index(size_t index) { pieces_.push_back({{}, {}, index}); }
+  // Enters `p` alone, as if every place were left, until the matching pop.
+  void push_alone(std::string_view p) { pieces_.push_back({p, {}, kNoIndex, true}); }
   void pop() {
-    if (marks_.empty()) return;
-    where_.resize(marks_.back());
-    marks_.pop_back();
-  }
-  // Leaves every place and enters `p` alone.
-  void reset_place(std::string_view p) {
-    where_.assign(p);
-    marks_.assign(1, 0);
-  }
-  struct SavedPlace {
-    std::string where;
-    std::vector<size_t> marks;
-  };
-  SavedPlace save_place() const { return {where_, marks_}; }
-  void restore_place(SavedPlace s) {
-    where_ = std::move(s.where);
-    marks_ = std::move(s.marks);
+    if (!pieces_.empty()) pieces_.pop_back();
   }
 
   void error(std::string_view why) {
     assets.count_error();
-    std::string line;
-    line.reserve(file.size() + where_.size() + why.size() + 4);
-    line += file;
-    line += ": ";
-    line += where_;
-    line += ": ";
-    line += why;
-    host.log.error(line);
+    host.log.error(file + ": " + place() + ": " + std::string(why));
   }
   // An error that keeps the data from being built: the run cannot go on with it.
   void fatal(std::string_view why) {
     error(why);
-    std::string line = file;
-    line += ": ";
-    line += where_;
-    line += ": ";
-    line += why;
-    assets.set_fatal(line);
+    assets.set_fatal(file + ": " + place() + ": " + std::string(why));
   }
 
  private:
-  std::string where_;
-  std::vector<size_t> marks_;  // where_'s length before each place entered
+  static constexpr size_t kNoIndex = ~size_t{0};
+  struct Piece {
+    std::string_view a, b;
+    size_t index;        // of a list item, or kNoIndex
+    bool alone = false;  // the places before it are left
+  };
+  std::vector<Piece> pieces_;  // the places entered, outermost first
   using PathEntry = std::pair<std::string_view, Object*>;
   std::vector<PathEntry, ArenaAllocator<PathEntry>> paths_{
       ArenaAllocator<PathEntry>(arena)};  // in creation order
@@ -173,6 +178,9 @@ Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx
 
 void load_push(LoadContext& ctx, std::string_view place) {
   ctx.push(place);
+}
+void load_push_index(LoadContext& ctx, size_t index) {
+  ctx.push_index(index);
 }
 void load_pop(LoadContext& ctx) {
   ctx.pop();
@@ -206,22 +214,22 @@ void load_object_ref(const Json& j, std::function<void(Object*)> assign, LoadCon
     ctx.error("expected the path of a scene object");
     return;
   }
-  const std::string& text = j.get_ref<const std::string&>();
-  std::string path = text.substr(0, text.find(':'));
-  std::string place = ctx.place();
+  // The texts of the document outlive the fix-ups, which run before the load returns.
+  const std::string_view text = j.get_ref<const std::string&>();
+  const std::string_view path = text.substr(0, text.find(':'));
+  const std::string_view place = ctx.kept_place();
   LoadContext* c = &ctx;
-  ctx.fixups.push_back(
-      [c, path = std::move(path), place = std::move(place), assign = std::move(assign)] {
-        Object* o = resolve_path(*c, path);
-        if (!o) {
-          c->assets.count_error();
-          c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
-        }
-        auto saved = c->save_place();
-        c->reset_place(place);
-        assign(o);
-        c->restore_place(std::move(saved));
-      });
+  ctx.fixups.push_back([c, path, place, assign = std::move(assign)] {
+    Object* o = resolve_path(*c, path);
+    if (!o) {
+      c->assets.count_error();
+      c->host.log.error(c->file + ": " + std::string(place) + ": no scene object named '" +
+                        std::string(path) + "'");
+    }
+    c->push_alone(place);
+    assign(o);
+    c->pop();
+  });
 }
 
 void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asset*)> assign,
@@ -230,19 +238,19 @@ void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asse
     ctx.error("expected the name of a " + type.name);
     return;
   }
-  std::string name = j.get<std::string>();
-  std::string place = ctx.place();
+  const std::string_view name = j.get_ref<const std::string&>();
+  const std::string_view place = ctx.kept_place();
   LoadContext* c = &ctx;
   const TypeInfo* t = &type;
-  ctx.fixups.push_back(
-      [c, name = std::move(name), place = std::move(place), t, assign = std::move(assign)] {
-        Asset* a = c->assets.find(*t, name);
-        if (!a) {
-          c->assets.count_error();
-          c->host.log.error(c->file + ": " + place + ": no " + t->name + " named '" + name + "'");
-        }
-        assign(a);
-      });
+  ctx.fixups.push_back([c, name, place, t, assign = std::move(assign)] {
+    Asset* a = c->assets.find(*t, name);
+    if (!a) {
+      c->assets.count_error();
+      c->host.log.error(c->file + ": " + std::string(place) + ": no " + t->name + " named '" +
+                        std::string(name) + "'");
+    }
+    assign(a);
+  });
 }
 
 void load_event(const Json& j, Event& e, LoadContext& ctx) {
@@ -264,7 +272,7 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
     size_t colon = target.find(':');
     std::string path = target.substr(0, colon);
     std::string comp = colon == std::string::npos ? "" : target.substr(colon + 1);
-    std::string place = ctx.place();
+    const std::string_view place = ctx.kept_place();
     LoadContext* c = &ctx;
     Event* ev = &e;
     ctx.fixups.push_back([c, ev, path = std::move(path), comp = std::move(comp),
@@ -276,13 +284,14 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
       al.args = args;
       if (!o) {
         c->assets.count_error();
-        c->host.log.error(c->file + ": " + place + ": no scene object named '" + path + "'");
+        c->host.log.error(c->file + ": " + std::string(place) + ": no scene object named '" + path +
+                          "'");
         return;
       }
       if (comp.empty()) {
         if (method != "SetActive") {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + place +
+          c->host.log.error(c->file + ": " + std::string(place) +
                             ": a listener on an object can only call SetActive");
           return;
         }
@@ -292,8 +301,8 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
         Component* target_c = t ? o->get_component(*t) : nullptr;
         if (!target_c || !t->method(method)) {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + place + ": no operation " + comp + "." + method +
-                            " on '" + path + "'");
+          c->host.log.error(c->file + ": " + std::string(place) + ": no operation " + comp + "." +
+                            method + " on '" + path + "'");
           return;
         }
         al.component.reset(target_c);
@@ -451,7 +460,7 @@ bool Assets::load_all() {
   for (auto& p : pending) {
     auto ctx = std::make_unique<LoadContext>(host_, *this);
     ctx->file = p.file;
-    ctx->reset_place(p.asset->asset_name);
+    ctx->push_alone(p.asset->asset_name);
     const TypeInfo& t = p.asset->type_info();
     for (auto it = p.json->begin(); it != p.json->end(); ++it) {
       if (it.key() == "type" || it.key() == "name") continue;
@@ -585,7 +594,8 @@ void load_components(Object* o, const Json& list, LoadContext& ctx) {
     const Json& c = list[k];
     const Json* type_j = c.is_object() ? member(c, "type"sv) : nullptr;
     if (!type_j || !type_j->is_string()) {
-      ctx.push(":[", std::to_string(k) + "]");
+      const std::string index = std::to_string(k) + "]";
+      ctx.push(":[", index);
       ctx.error("a component needs a \"type\"");
       ctx.pop();
       continue;
@@ -693,25 +703,26 @@ Object* create_tree(World& w, const Json& j, Object* parent, std::string_view pa
     return nullptr;
   }
   const ObjectKeys keys(j);
-  std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>() : "";
-  std::string path;
-  if (parent_path.empty()) {
-    path = name;
-  } else {
-    path.reserve(parent_path.size() + 1 + name.size());
-    path += parent_path;
-    path += '/';
-    path += name;
+  const std::string_view name = keys.name && keys.name->is_string()
+                                    ? std::string_view(keys.name->get_ref<const std::string&>())
+                                    : std::string_view{};
+  // The authored path, kept by the context (a root's is the document's own text).
+  std::string_view path = name;
+  if (!parent_path.empty()) {
+    char* kept = static_cast<char*>(ctx.arena.allocate(parent_path.size() + 1 + name.size(), 1));
+    std::copy(parent_path.begin(), parent_path.end(), kept);
+    kept[parent_path.size()] = '/';
+    std::copy(name.begin(), name.end(), kept + parent_path.size() + 1);
+    path = {kept, parent_path.size() + 1 + name.size()};
   }
   if (depth > Assets::kMaxDepth) {
     // Named by its path alone: the places of a hundred ancestors would bury the message.
-    auto saved = ctx.save_place();
-    ctx.reset_place(path.empty() ? "(unnamed)"sv : std::string_view(path));
+    ctx.push_alone(path.empty() ? "(unnamed)"sv : path);
     ctx.fatal("scene objects nest more than " + std::to_string(Assets::kMaxDepth) + " deep");
-    ctx.restore_place(std::move(saved));
+    ctx.pop();
     return nullptr;
   }
-  ctx.push(path.empty() ? "(unnamed)"sv : std::string_view(path));
+  ctx.push(path.empty() ? "(unnamed)"sv : path);
   Object* o = nullptr;
   std::string_view here;  // this object's authored path, as the context keeps it
   if (keys.tmpl) {
@@ -733,14 +744,16 @@ Object* create_tree(World& w, const Json& j, Object* parent, std::string_view pa
       ctx.pop();
       return nullptr;
     }
-    if (!name.empty()) o->set_name(std::move(name));
+    if (!name.empty()) o->set_name(std::string(name));
     // The instance's objects are reachable by this path for later references.
-    if (path.empty()) path = o->name();
-    here = ctx.add_path(path, o);
-    add_instance_paths(ctx, o, path);
+    here = path.empty() ? ctx.add_path(o->name(), o) : path;
+    if (!path.empty()) ctx.add_kept_path(path, o);
+    std::string inner(here);
+    add_instance_paths(ctx, o, inner);
   } else {
-    o = w.create_object(std::move(name), parent);
-    here = ctx.add_path(path, o);
+    o = w.create_object(std::string(name), parent);
+    ctx.add_kept_path(path, o);
+    here = path;
   }
   apply_object_keys(o, j, keys, ctx);
   if (keys.patch) {

@@ -118,8 +118,10 @@ void load_error(LoadContext& ctx, std::string_view why);
 // The component of `type` on `o`, or null with an error naming the object.
 Component* load_find_component(Object* o, const TypeInfo& type, LoadContext& ctx);
 void load_event(const Json& j, Event& e, LoadContext& ctx);
-// Enters/leaves a named place (a field name or list index) for error messages.
+// Enters/leaves a named place (a field name, a list index) for error messages. The context keeps
+// the view, not the text: `place` must outlive the matching pop.
 void load_push(LoadContext& ctx, std::string_view place);
+void load_push_index(LoadContext& ctx, size_t index);
 void load_pop(LoadContext& ctx);
 Value object_value(Object* o);
 Value component_value(Component* c);
@@ -400,7 +402,7 @@ struct Conv<std::vector<T>> {
     out.clear();
     out.resize(j.size());
     for (size_t k = 0; k < j.size(); ++k) {
-      load_push(ctx, "[" + std::to_string(k) + "]");
+      load_push_index(ctx, k);
       Conv<T>::load(j[k], out[k], ctx);
       load_pop(ctx);
     }
