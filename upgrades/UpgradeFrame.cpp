@@ -75,7 +75,7 @@ inline void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const st
 
 // ---- the purchase button and the lock -------------------------------------------------------
 
-void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
+inline void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
   engine::Button* button = UpgradePurchaseButton.get();
   if (!button) return;
   if (button->interactable != on) button->interactable = on;
@@ -85,7 +85,7 @@ void UpgradeModule::SetPurchaseButton(bool on, bool owned) {
          owned ? p->PurchaseButton_Owned_Phrase : p->PurchaseButton_Purchase_Phrase, Edits());
 }
 
-void UpgradeModule::SetLockedImage(bool on) {
+inline void UpgradeModule::SetLockedImage(bool on) {
   engine::Image* image = LockedImage.get();
   if (image && image->enabled() != on) image->set_enabled(on);
 }
@@ -145,20 +145,6 @@ void UpgradeModule::ShowWaiting() {
       RefreshLevelTexts(*rec, false, Edits());
 }
 
-void UpgradeModule::OfferPurchase(bool owned) {
-  if (GameManager* gm = gameManager()) {
-    // The last record of the currency decides, as a walk refreshing the button for each would.
-    const double price = static_cast<double>(Upgrade_Profile->Purchase_Cost);
-    if (const GameCurrency* rec = purchaseRecord_.find(*gm, Upgrade_Profile->Purchase_Currency)) {
-      if (rec->Amount >= price)
-        Activate_UpgradePurchaseButton(owned);
-      else
-        DeActivate_UpgradePurchaseButton(owned);
-    }
-  }
-  DeActivate_LockedImage();
-}
-
 void UpgradeModule::HideCard() {
   if (object().activeSelf()) object().SetActive(false);
 }
@@ -185,15 +171,22 @@ void UpgradeModule::Update_UI() {
       return;
     }
   }
-  if (p->Can_PurchaseAgain) {
-    OfferPurchase(IsOwned);
-  } else if (!IsOwned) {
-    OfferPurchase(false);
-  } else {
-    DeActivate_UpgradePurchaseButton(true);
-    if (p->Is_BusinessUpgrade && !ListShowsOwned()) HideCard();
+  if (p->Can_PurchaseAgain || !IsOwned) {
+    // On sale: the button as the last record of the currency affords the price (as a walk
+    // refreshing the button for each record would leave it), and no lock.
+    GameManager* gm = gameManager();
+    if (const GameCurrency* rec = gm ? purchaseRecord_.find(*gm, p->Purchase_Currency) : nullptr) {
+      if (rec->Amount >= static_cast<double>(p->Purchase_Cost))
+        Activate_UpgradePurchaseButton(IsOwned);
+      else
+        DeActivate_UpgradePurchaseButton(IsOwned);
+    }
     DeActivate_LockedImage();
+    return;
   }
+  DeActivate_UpgradePurchaseButton(true);
+  if (p->Is_BusinessUpgrade && !ListShowsOwned()) HideCard();
+  DeActivate_LockedImage();
 }
 
 // ---- the level controls ---------------------------------------------------------------------
@@ -229,11 +222,10 @@ void UpgradeModule::RefreshLevelTexts(const GameCurrency& record, bool offered, 
 void UpgradeModule::Update_LevelUp() {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p) return;
-  if (!p->Can_LevelUp_Upgrade) {
-    SetLevelControlsShown(false);
-    return;
-  }
-  SetLevelControlsShown(true);
+  const bool levels = p->Can_LevelUp_Upgrade;
+  SetShown(UpgradeLevelRoot.get(), levels);
+  SetShown(UpgradeLevelImage.get(), levels);
+  if (!levels) return;
   const uint64_t edits = Edits();
   if (engine::Text* label = UpgradeLevelText.get()) {
     if (levelTextOf_ != p->Level_Current) {
@@ -244,7 +236,8 @@ void UpgradeModule::Update_LevelUp() {
     }
     Show(*label, levelShown_, levelText_, edits);
   }
-  if (IsOwned && p->Level_Current < p->Level_Max) {
+  const bool climbing = IsOwned && p->Level_Current < p->Level_Max;
+  if (climbing) {
     if (engine::Slider* bar = UpgradeUpgradeProgressBar.get()) SetBar(*bar, p->LevelUp_Progress);
     if (engine::Text* label = UpgradeUpgradeProgressText.get()) {
       if (progressOf_ != p->LevelUp_Progress || progressTotalOf_ != p->Upgrades_ToLevelUp) {
@@ -258,18 +251,16 @@ void UpgradeModule::Update_LevelUp() {
       }
       Show(*label, progressShown_, progressText_, edits);
     }
-    if (GameManager* gm = gameManager())
-      if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency))
-        RefreshLevelTexts(*rec, true, edits);
-    return;
   }
-  // Not bought yet: the price of a level payment shows on its button, which stays off.
-  if (!IsOwned) {
-    if (GameManager* gm = gameManager())
-      if (const GameCurrency* rec = levelRecord_.find(*gm, p->Upgrade_Currency)) {
-        RefreshLevelTexts(*rec, false, edits);
-        return;
-      }
+  // Below the top level the price of a level payment shows on its button, which is offered once
+  // the card is bought.
+  if (climbing || !IsOwned) {
+    GameManager* gm = gameManager();
+    if (const GameCurrency* rec = gm ? levelRecord_.find(*gm, p->Upgrade_Currency) : nullptr) {
+      RefreshLevelTexts(*rec, climbing, edits);
+      return;
+    }
+    if (climbing) return;
   }
   if (IsOwned && p->Level_Current > p->Level_Max) return;
   if (IsOwned && p->Level_Current == p->Level_Max) {

@@ -153,8 +153,6 @@ class UpgradeModule : public BusinessUpgrade {
   void FillLabels();
   void SetPurchaseButton(bool on, bool owned);
   void SetLockedImage(bool on);
-  // Offers the card for sale: its button as the currency affords the price, and no lock.
-  void OfferPurchase(bool owned);
   void HideCard();
   // The card's list shows its bought cards (its fold is open): a bought card stays shown.
   bool ListShowsOwned() const;
