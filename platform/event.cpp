@@ -42,7 +42,7 @@ size_t Event::code_listener_count() const {
       std::count_if(code_.begin(), code_.end(), [](const Entry& e) { return e.fn != nullptr; }));
 }
 
-void Event::invoke() {
+void Event::call_listeners() {
   ++depth_;
   for (size_t i = 0; i < authored_.size(); ++i) {
     const AuthoredListener& l = authored_[i];

@@ -34,7 +34,10 @@ class Event {
   void remove_all();
   void add_authored(AuthoredListener l) { authored_.push_back(std::move(l)); }
 
-  void invoke();
+  // Most events have no listener: those return before any call.
+  void invoke() {
+    if (!authored_.empty() || !code_.empty()) call_listeners();
+  }
   void operator()() { invoke(); }
 
   size_t code_listener_count() const;
@@ -44,6 +47,8 @@ class Event {
   static void set_log(Log* log);
 
  private:
+  void call_listeners();
+
   struct Entry {
     Id id;
     std::function<void()> fn;
