@@ -319,18 +319,19 @@ void Bot::gather() {
     seen.usable = usable(b);
     seen.now_rate = 0;
     if (!seen.usable) continue;
-    const Morvik::BusinessStanding now = Morvik::BusinessStanding::Of(*b);
+    const bool owned = b->OwnedTotal > 0;
     float per_second = 0;
     if (gains) {
+      const Morvik::BusinessStanding now = Morvik::BusinessStanding::Of(*b);
       const Morvik::BusinessFigures figures =
           Morvik::BusinessFigures::Of(*b->Business_Profile, now);
       seen.now_rate = figures.income(now, hand_delay_);
       per_second = figures.turnRate;
-    } else {
-      per_second = Calculator::TurnRate(*b->Business_Profile, now.speedTotal);
+    } else if (owned) {  // the cycle's speed needs no managers
+      per_second = Calculator::TurnRate(*b->Business_Profile,
+                                        Morvik::BusinessStanding::OfAlone(*b).speedTotal);
     }
-    if (now.owned > 0 && per_second > 0 &&
-        (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
+    if (owned && per_second > 0 && (shortest_cycle_ == 0 || 1.0 / per_second < shortest_cycle_)) {
       shortest_cycle_ = 1.0 / static_cast<double>(per_second);
       shortest_cycle_of_ = business_name(i);
     }
@@ -525,7 +526,8 @@ const Offer* Bot::choose() {
 bool Bot::collect() {
   bool any = false;
   for (BusinessModule* b : businesses_) {
-    if (!b->alive() || !b->IsOwned || b->IsAutoCollecting || b->IsInTurn) continue;
+    // Most businesses are in a cycle: that is asked first.
+    if (b->IsInTurn || !b->IsOwned || b->IsAutoCollecting || !b->alive()) continue;
     engine::Button* c = b->CollectButton.get();
     // Click() takes the press only when the button is clickable.
     if (c && c->interactable) any |= c->Click();
