@@ -82,7 +82,7 @@ BusinessEconomy::ProfileInputs BusinessEconomy::ProfileInputs::Of(
   return in;
 }
 
-bool BusinessEconomy::ProfileInputs::same(const Profile::BusinessProfile* p) const {
+inline bool BusinessEconomy::ProfileInputs::same(const Profile::BusinessProfile* p) const {
   if (p != profile) return false;
   if (!p) return true;
   if (p->CurvesRevision() != curves || p->UseCurves != useCurves) return false;
@@ -92,11 +92,28 @@ bool BusinessEconomy::ProfileInputs::same(const Profile::BusinessProfile* p) con
           SameBits(p->Production_Rate, productionRate));
 }
 
+inline bool BusinessEconomy::current(const BusinessModule& business, uint64_t edits) const {
+  // The reads of OfAlone, compared where they stand.
+  const GameManager* gm = GameManager::Instance.get();
+  const BusinessStanding& s = standing_;
+  return valid_ && s.owned == business.OwnedTotal && s.isOwned == business.IsOwned &&
+         s.autoCollecting == business.IsAutoCollecting && managers_.edits == edits &&
+         managers_.list == business.Managers.data() &&
+         managers_.count == business.Managers.size() && SameBits(s.level, gm ? gm->Level : 0) &&
+         SameBits(s.speedTotal, (gm ? gm->GlobalSpeedM : 1) * business.Speed_Multiplier) &&
+         SameBits(s.collectTotal, (gm ? gm->GlobalCollectM : 1) * business.Collect_Multiplier) &&
+         profile_.same(business.Business_Profile);
+}
+
 const BusinessFigures& BusinessEconomy::get(const BusinessModule& business) {
-  BusinessStanding standing = BusinessStanding::OfAlone(business);
   const engine::World* world = business.world_if_any();
-  const ManagersSeen managers{business.Managers.data(), business.Managers.size(),
-                              world ? world->edits() : 0, true};
+  const uint64_t edits = world ? world->edits() : 0;
+  return current(business, edits) ? figures_ : Update(business, edits);
+}
+
+const BusinessFigures& BusinessEconomy::Update(const BusinessModule& business, uint64_t edits) {
+  BusinessStanding standing = BusinessStanding::OfAlone(business);
+  const ManagersSeen managers{business.Managers.data(), business.Managers.size(), edits, true};
   if (managers_.valid && managers.list == managers_.list && managers.count == managers_.count &&
       managers.edits == managers_.edits) {
     standing.hasManagers = standing_.hasManagers;

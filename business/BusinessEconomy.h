@@ -87,6 +87,11 @@ class BusinessEconomy {
     bool valid = false;
   };
 
+  // The figures given last still hold: every input is as it was.
+  bool current(const BusinessModule& business, uint64_t edits) const;
+  // Works the figures out again where an input moved.
+  const BusinessFigures& Update(const BusinessModule& business, uint64_t edits);
+
   BusinessFigures figures_;
   uint64_t serial_ = 0;
   bool valid_ = false;

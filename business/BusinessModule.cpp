@@ -278,15 +278,15 @@ bool BusinessModule::BuyLevel(GameManager& gm, bool last) {
 // ---- the production cycle ---------------------------------------------------------------------
 
 void BusinessModule::UpdateFiller() {
-  Fill(economy_.get(*this));
+  Fill(economy_.get(*this), CollectButton.get());
 }
 
-void BusinessModule::Fill(const BusinessFigures& figures) {
-  float turnStep = figures.turnStep(host().clock.deltaTime);
+void BusinessModule::Fill(const BusinessFigures& figures, engine::Button* collect) {
   engine::Image* timer = TimerSlider.get();
   if (!timer) return;
+  float turnStep = figures.turnStep(host().clock.deltaTime);
   if (timer->fillAmount() == 1.0f) {
-    if (engine::Button* collect = CollectButton.get()) collect->interactable = !IsAutoCollecting;
+    if (collect) collect->interactable = !IsAutoCollecting;
     IsInTurn = false;
     CanUpdateTimePerTurnProgress = false;
     if (!IsAutoCollecting) return;
@@ -295,10 +295,10 @@ void BusinessModule::Fill(const BusinessFigures& figures) {
     turnStep = economy_.get(*this).turnStep(host().clock.deltaTime);
     timer = TimerSlider.get();
     if (!timer) return;
+    collect = CollectButton.get();
   }
   IsInTurn = true;
-  if (engine::Button* collect = CollectButton.get(); collect && collect->interactable)
-    collect->interactable = false;
+  if (collect && collect->interactable) collect->interactable = false;
   timer->set_fillAmount(timer->fillAmount() + turnStep);
 }
 
@@ -357,7 +357,8 @@ void BusinessModule::on_frame() {
   const Profile::BusinessProfile* profile = Business_Profile;
   if (!profile || !HasLoaded || !profile->Usable()) return;
   const Profile::BusinessProfile& p = *profile;
-  if (engine::Button* collect = CollectButton.get(); collect && !IsInTurn) {
+  engine::Button* collect = CollectButton.get();
+  if (collect && !IsInTurn) {
     const bool want = IsOwned && !IsAutoCollecting;
     if (collect->interactable != want) collect->interactable = want;
   }
@@ -401,7 +402,7 @@ void BusinessModule::on_frame() {
     RefreshCounters(culture, figures);
     NoteLabels(state, culture, count, price);
   }
-  if (CanUpdateTimePerTurnProgress) Fill(figures);
+  if (CanUpdateTimePerTurnProgress) Fill(figures, collect);
 }
 
 BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
@@ -410,18 +411,39 @@ BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
   return IsInTurn ? PayoutState::Working : PayoutState::Ready;
 }
 
+uint64_t BusinessModule::WorldEdits() const {
+  const engine::World* world = world_if_any();
+  return world ? world->edits() + world->hierarchy_edits() : 0;
+}
+
 bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t count,
-                                   double price) const {
-  const LabelsSeen& s = labelsSeen_;
+                                   double price) {
+  LabelsSeen& s = labelsSeen_;
   if (s.figures != economy_.serial() || s.state != state || s.culture != culture ||
       s.count != count || !Same(s.priceValue, price))
     return false;
-  const auto seen = [&s](const engine::Ref<engine::Text>& ref, size_t i) {
+  // While the world is unedited each label field still holds the target noted, which is alive.
+  if (const uint64_t edits = WorldEdits(); edits != s.edits) {
+    if (LabelRevisions() != s.revision) return false;
+    s.edits = edits;
+  }
+  return Sum(s.revision) == s.revisions;
+}
+
+std::array<const uint64_t*, BusinessModule::kLabels> BusinessModule::LabelRevisions() const {
+  static constexpr uint64_t kNone = 0;
+  const auto at = [](const engine::Ref<engine::Text>& ref) {
     const engine::Text* t = ref.get();
-    return t == s.label[i] && (!t || t->revision == s.revision[i]);
+    return t ? &t->revision : &kNone;
   };
-  return seen(PurchaseText, 0) && seen(CollectText, 1) && seen(TotalBusinessOwnedText, 2) &&
-         seen(Speed_MultiplierText, 3) && seen(Collect_MultiplierText, 4) && seen(IncomeText, 5);
+  return {at(PurchaseText),           at(CollectText),
+          at(TotalBusinessOwnedText), at(Speed_MultiplierText),
+          at(Collect_MultiplierText), at(IncomeText)};
+}
+
+uint64_t BusinessModule::Sum(const std::array<const uint64_t*, kLabels>& r) {
+  static_assert(kLabels == 6);
+  return *r[0] + *r[1] + *r[2] + *r[3] + *r[4] + *r[5];
 }
 
 void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t count, double price) {
@@ -431,10 +453,9 @@ void BusinessModule::NoteLabels(uint32_t state, const void* culture, int32_t cou
   s.culture = culture;
   s.count = count;
   s.priceValue = price;
-  s.label = {PurchaseText.get(),           CollectText.get(),
-             TotalBusinessOwnedText.get(), Speed_MultiplierText.get(),
-             Collect_MultiplierText.get(), IncomeText.get()};
-  for (size_t i = 0; i < kLabels; ++i) s.revision[i] = s.label[i] ? s.label[i]->revision : 0;
+  s.edits = WorldEdits();
+  s.revision = LabelRevisions();
+  s.revisions = Sum(s.revision);
 }
 
 void BusinessModule::RefreshCounters(const void* culture, const BusinessFigures& figures) {

@@ -51,20 +51,29 @@ class BusinessModule : public GameModule {
  private:
   // What the labels were last brought up to date with: they are left alone while the figures, the
   // payout state, the price shown and the culture are as they were and each label is the one
-  // written then (by address), unwritten since (by revision).
+  // written then (by address), unwritten since (by revisions). The addresses are compared again
+  // only when the world's edits moved.
   static constexpr size_t kLabels = 6;
   struct LabelsSeen {
     uint64_t figures = ~uint64_t{0};
+    uint64_t edits = 0;  // WorldEdits() when the label addresses were last found current
     const void* culture = nullptr;
     uint32_t state = 0;     // the payout state, and whether priced and paid
     int32_t count = 1;      // levels the price is for
     double priceValue = 0;  // the price shown
-    std::array<const engine::Text*, kLabels> label{};
-    std::array<uint64_t, kLabels> revision{};
+    std::array<const uint64_t*, kLabels> revision{};  // each label's, by LabelRevisions()
+    uint64_t revisions = 0;
   };
   // Over the labels the frame keeps up to date, in this order: price, payout, level, speed,
   // collect factor, income.
-  bool LabelsCurrent(uint32_t state, const void* culture, int32_t count, double price) const;
+  bool LabelsCurrent(uint32_t state, const void* culture, int32_t count, double price);
+  // Where each label counts its writes: its revision, or a constant zero without the label.
+  std::array<const uint64_t*, kLabels> LabelRevisions() const;
+  // The revisions added up: as each only goes up, the sum moves with any write.
+  static uint64_t Sum(const std::array<const uint64_t*, kLabels>& revision);
+  // The world's edits and hierarchy edits together: unmoved, no field was written from outside,
+  // no object was made or destroyed.
+  uint64_t WorldEdits() const;
   void NoteLabels(uint32_t state, const void* culture, int32_t count, double price);
   LabelsSeen labelsSeen_;
   CurrencyRecord priceRecord_;
@@ -168,8 +177,8 @@ class BusinessModule : public GameModule {
   void ReportStats(const std::vector<Profile::BusinessProfile::StatType>& stats, double amount);
   void PlayRandom(const std::vector<engine::AudioClip*>& clips);
   void AddIcon(engine::Object* root, const std::string& sprite);
-  // UpdateFiller with this frame's figures.
-  void Fill(const BusinessFigures& figures);
+  // UpdateFiller with this frame's figures and collect button.
+  void Fill(const BusinessFigures& figures, engine::Button* collect);
   void RefreshLabels(const void* culture, double price, int32_t count, double payout, bool priced,
                      bool paid);
   // The bulk purchase for the selector's amount, worked out again only when the figures, the

@@ -116,5 +116,16 @@ TEST_F(EconomyTest, ALabelSwappedForAnotherIsWrittenAtOnce) {
   EXPECT_EQ(fresh->text, c.price->text);
 }
 
+// A label pointed at one that has long existed, by a write the world counts as the runner's set
+// does, is written at once too.
+TEST_F(EconomyTest, ALabelSwappedForAnOlderOneIsWrittenAtOnce) {
+  engine::Text* spare = f.world->create_object("Spare Price")->add_component<engine::Text>();
+  f.frames(2);
+  c.module->PurchaseText = spare;
+  f.world->note_edit();
+  f.frames(1);
+  EXPECT_EQ(spare->text, c.price->text);
+}
+
 }  // namespace
 }  // namespace Morvik
