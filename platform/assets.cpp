@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,43 +102,66 @@ struct LoadContext {
   }
   int base_depth = 0;  // of the parent the load builds under
 
+  struct Piece {
+    std::string_view a, b;
+    uint32_t index;      // of a list item, or kNoIndex
+    bool alone = false;  // the places before it are left
+  };
+  static constexpr uint32_t kNoIndex = ~uint32_t{0};
+  // A place kept for a fix-up's messages: a copy of the pieces entered, in the arena.
+  struct Place {
+    const Piece* pieces = nullptr;
+    size_t size = 0;
+  };
+
   // The places entered, joined: "Root/Panel:Text.fontSize[2]". Entering keeps views of the texts
   // only; they are joined when a message needs them, which few loads do.
-  std::string place() const {
+  std::string place() const { return text({pieces_.data(), pieces_.size()}); }
+  static std::string text(Place place) {
     std::string out;
-    size_t from = pieces_.size();
-    while (from > 0 && !pieces_[from - 1].alone) --from;
-    if (from > 0) --from;
-    for (size_t i = from; i < pieces_.size(); ++i) {
-      const Piece& p = pieces_[i];
+    for (size_t i = 0; i < place.size; ++i) {
+      const Piece& p = place.pieces[i];
       if (p.alone) {
         out.assign(p.a);
-        continue;
-      }
-      if (p.index != kNoIndex) {
+      } else if (p.index != kNoIndex) {
         out += '[';
         out += std::to_string(p.index);
         out += ']';
-        continue;
+      } else {
+        const char first = !p.a.empty() ? p.a[0] : !p.b.empty() ? p.b[0] : '\0';
+        if (!out.empty() && first != '[' && first != ':') out += '.';
+        out += p.a;
+        out += p.b;
       }
-      const char first = !p.a.empty() ? p.a[0] : !p.b.empty() ? p.b[0] : '\0';
-      if (!out.empty() && first != '[' && first != ':') out += '.';
-      out += p.a;
-      out += p.b;
     }
     return out;
   }
-  // The place joined as a text that lives as long as the context.
-  std::string_view kept_place() { return keep(place()); }
+  Place kept_place() {
+    size_t from = pieces_.size();
+    while (from > 0 && !pieces_[from - 1].alone) --from;
+    if (from > 0) --from;
+    const size_t n = pieces_.size() - from;
+    auto* kept = static_cast<Piece*>(arena.allocate(n * sizeof(Piece), alignof(Piece)));
+    std::uninitialized_copy(pieces_.begin() + static_cast<std::ptrdiff_t>(from), pieces_.end(),
+                            kept);
+    return {kept, n};
+  }
   // Enters a place named by the two parts together; both must outlive the matching pop.
   void push(std::string_view a, std::string_view b = {}) { pieces_.push_back({a, b, kNoIndex}); }
   // Enters the item `index` of a list: "[2]".
-  void push_index(size_t index) { pieces_.push_back({{}, {}, index}); }
+  void push_index(size_t index) { pieces_.push_back({{}, {}, static_cast<uint32_t>(index)}); }
   // Enters `p` alone, as if every place were left, until the matching pop.
   void push_alone(std::string_view p) { pieces_.push_back({p, {}, kNoIndex, true}); }
   void pop() {
     if (!pieces_.empty()) pieces_.pop_back();
   }
+  // Enters a kept place alone, until leave(the depth before).
+  size_t depth() const { return pieces_.size(); }
+  void enter(Place place) {
+    push_alone({});
+    pieces_.insert(pieces_.end(), place.pieces, place.pieces + place.size);
+  }
+  void leave(size_t depth) { pieces_.resize(std::min(depth, pieces_.size())); }
 
   void error(std::string_view why) {
     assets.count_error();
@@ -150,12 +174,6 @@ struct LoadContext {
   }
 
  private:
-  static constexpr size_t kNoIndex = ~size_t{0};
-  struct Piece {
-    std::string_view a, b;
-    size_t index;        // of a list item, or kNoIndex
-    bool alone = false;  // the places before it are left
-  };
   std::vector<Piece> pieces_;  // the places entered, outermost first
   using PathEntry = std::pair<std::string_view, Object*>;
   std::vector<PathEntry, ArenaAllocator<PathEntry>> paths_{
@@ -217,18 +235,19 @@ void load_object_ref(const Json& j, std::function<void(Object*)> assign, LoadCon
   // The texts of the document outlive the fix-ups, which run before the load returns.
   const std::string_view text = j.get_ref<const std::string&>();
   const std::string_view path = text.substr(0, text.find(':'));
-  const std::string_view place = ctx.kept_place();
+  const LoadContext::Place place = ctx.kept_place();
   LoadContext* c = &ctx;
   ctx.fixups.push_back([c, path, place, assign = std::move(assign)] {
     Object* o = resolve_path(*c, path);
     if (!o) {
       c->assets.count_error();
-      c->host.log.error(c->file + ": " + std::string(place) + ": no scene object named '" +
+      c->host.log.error(c->file + ": " + LoadContext::text(place) + ": no scene object named '" +
                         std::string(path) + "'");
     }
-    c->push_alone(place);
+    const size_t depth = c->depth();
+    c->enter(place);
     assign(o);
-    c->pop();
+    c->leave(depth);
   });
 }
 
@@ -239,14 +258,14 @@ void load_asset_ref(const Json& j, const TypeInfo& type, std::function<void(Asse
     return;
   }
   const std::string_view name = j.get_ref<const std::string&>();
-  const std::string_view place = ctx.kept_place();
+  const LoadContext::Place place = ctx.kept_place();
   LoadContext* c = &ctx;
   const TypeInfo* t = &type;
   ctx.fixups.push_back([c, name, place, t, assign = std::move(assign)] {
     Asset* a = c->assets.find(*t, name);
     if (!a) {
       c->assets.count_error();
-      c->host.log.error(c->file + ": " + std::string(place) + ": no " + t->name + " named '" +
+      c->host.log.error(c->file + ": " + LoadContext::text(place) + ": no " + t->name + " named '" +
                         std::string(name) + "'");
     }
     assign(a);
@@ -272,7 +291,7 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
     size_t colon = target.find(':');
     std::string path = target.substr(0, colon);
     std::string comp = colon == std::string::npos ? "" : target.substr(colon + 1);
-    const std::string_view place = ctx.kept_place();
+    const LoadContext::Place place = ctx.kept_place();
     LoadContext* c = &ctx;
     Event* ev = &e;
     ctx.fixups.push_back([c, ev, path = std::move(path), comp = std::move(comp),
@@ -284,14 +303,14 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
       al.args = args;
       if (!o) {
         c->assets.count_error();
-        c->host.log.error(c->file + ": " + std::string(place) + ": no scene object named '" + path +
-                          "'");
+        c->host.log.error(c->file + ": " + LoadContext::text(place) + ": no scene object named '" +
+                          path + "'");
         return;
       }
       if (comp.empty()) {
         if (method != "SetActive") {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + std::string(place) +
+          c->host.log.error(c->file + ": " + LoadContext::text(place) +
                             ": a listener on an object can only call SetActive");
           return;
         }
@@ -301,8 +320,8 @@ void load_event(const Json& j, Event& e, LoadContext& ctx) {
         Component* target_c = t ? o->get_component(*t) : nullptr;
         if (!target_c || !t->method(method)) {
           c->assets.count_error();
-          c->host.log.error(c->file + ": " + std::string(place) + ": no operation " + comp + "." +
-                            method + " on '" + path + "'");
+          c->host.log.error(c->file + ": " + LoadContext::text(place) + ": no operation " + comp +
+                            "." + method + " on '" + path + "'");
           return;
         }
         al.component.reset(target_c);
