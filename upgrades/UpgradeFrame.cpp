@@ -66,11 +66,9 @@ uint64_t UpgradeModule::Edits() const {
 
 inline void UpgradeModule::Show(engine::Text& label, LabelShown& shown, const std::string& text,
                                 uint64_t edits) {
-  if (shown.label == &label && shown.text == &text && shown.revision == label.revision &&
-      shown.edits == edits)
-    return;
-  label.set_text(text);
-  shown = {&label, &text, label.revision, edits};
+  if (shown.label != &label || shown.text != &text || shown.revision != label.revision ||
+      shown.edits != edits)
+    Write(label, shown, text, edits);
 }
 
 // ---- the purchase button and the lock -------------------------------------------------------

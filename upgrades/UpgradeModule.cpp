@@ -42,9 +42,21 @@ bool Names(const GameCurrency* record, const Profile::Currencys* currency) {
 
 }  // namespace
 
+GameManager* UpgradeModule::FindGameManager() {
+  m_gameManager = GameManager::Instance;
+  return m_gameManager.get();
+}
+
 ModuleFX* UpgradeModule::moduleFX() {
   if (!m_moduleFX) m_moduleFX.reset(object().get_component<ModuleFX>());
   return m_moduleFX.get();
+}
+
+// The label write of the frame's Show.
+void UpgradeModule::Write(engine::Text& label, LabelShown& shown, const std::string& text,
+                          uint64_t edits) {
+  label.set_text(text);
+  shown = {&label, &text, label.revision, edits};
 }
 
 // ---- start-up ---------------------------------------------------------------------------------

@@ -69,8 +69,7 @@ class UpgradeModule : public BusinessUpgrade {
   // Cached look-ups: the game manager's single instance and the effects on this object.
   GameManager* gameManager() {
     if (GameManager* gm = m_gameManager.get()) return gm;
-    m_gameManager = GameManager::Instance;
-    return m_gameManager.get();
+    return FindGameManager();
   }
   ModuleFX* moduleFX();
   // The registered statistics receiver, or none.
@@ -182,6 +181,9 @@ class UpgradeModule : public BusinessUpgrade {
     uint64_t revision = 0, edits = 0;
   };
   void Show(engine::Text& label, LabelShown& shown, const std::string& text, uint64_t edits);
+  // Sets the label and records it; out of the frame's file, so the frame's checks stay lean.
+  static void Write(engine::Text& label, LabelShown& shown, const std::string& text,
+                    uint64_t edits);
   // The world's edit count, or 0 off a world.
   uint64_t Edits() const;
 
@@ -192,6 +194,8 @@ class UpgradeModule : public BusinessUpgrade {
     int32_t owned = 0, total = 0, level = 0, progress = 0;
   };
   Written written_;
+
+  GameManager* FindGameManager();
 
   engine::Ref<GameManager> m_gameManager;
   engine::Ref<ModuleFX> m_moduleFX;
