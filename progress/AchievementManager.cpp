@@ -44,8 +44,7 @@ GameManager* AchievementManager::gameManager() {
   return g;
 }
 
-StatsManager* AchievementManager::statsManager() {
-  if (StatsManager* s = m_statsManager.get()) return s;
+StatsManager* AchievementManager::FindStatsManager() {
   StatsManager* s = StatsManager::Instance.get();
   if (s) m_statsManager.reset(s);
   return s;

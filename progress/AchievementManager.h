@@ -51,7 +51,10 @@ class AchievementManager : public GameModule {
   std::vector<std::string> TabStrings{"Achievements PopUp", "Achievements Displayed", "Events"};
 
   GameManager* gameManager();
-  StatsManager* statsManager();
+  StatsManager* statsManager() {
+    if (StatsManager* s = m_statsManager.get()) return s;
+    return FindStatsManager();
+  }
   CameraController* cameraController();
   RewardManager* rewardManager();
 
@@ -89,6 +92,7 @@ class AchievementManager : public GameModule {
   // (kEveryStat), with its pop-up; how many were marked.
   static constexpr int kEveryStat = -1;
   int TriggerReached(int stat);
+  StatsManager* FindStatsManager();
   void ShowPopUp(const Profile::Achievement& a);
   void WriteFlags(const Profile::Achievement& a);
   // Hands a claimed achievement's reward over: a random one of the achievement rewards.

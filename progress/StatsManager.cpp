@@ -41,8 +41,7 @@ void StatsManager::on_start() {
   OnStart.invoke();
 }
 
-AchievementManager* StatsManager::achievementManager() {
-  if (AchievementManager* a = m_achievementManager.get()) return a;
+AchievementManager* StatsManager::FindAchievementManager() {
   AchievementManager* a = AchievementManager::Instance.get();
   if (a) m_achievementManager.reset(a);
   return a;

@@ -60,7 +60,10 @@ class StatsManager : public StatsReceiver {
   int currentTab = 0;
   std::vector<std::string> TabStrings{"Main", "Saving", "Events"};
 
-  AchievementManager* achievementManager();
+  AchievementManager* achievementManager() {
+    if (AchievementManager* a = m_achievementManager.get()) return a;
+    return FindAchievementManager();
+  }
 
   // A statistic by its number, the counts widened; 0 for a number outside 0 to 11.
   double Value(int stat) const;
@@ -83,6 +86,7 @@ class StatsManager : public StatsReceiver {
   void ResetEverything() override;
 
  private:
+  AchievementManager* FindAchievementManager();
   int32_t* Count(int stat);
   double* Total(int stat);
 

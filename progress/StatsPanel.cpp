@@ -14,12 +14,14 @@ void StatsPanel::on_enable() {
   Refresh();
 }
 
+void StatsPanel::FindGroups() {
+  groupsFound_ = true;
+  for (const engine::Object* o = &object(); o; o = o->parent())
+    if (auto* g = o->get_component<engine::PanelGroup>()) groups_.emplace_back(g);
+}
+
 bool StatsPanel::FadedOut() {
-  if (!groupsFound_) {
-    groupsFound_ = true;
-    for (const engine::Object* o = &object(); o; o = o->parent())
-      if (auto* g = o->get_component<engine::PanelGroup>()) groups_.emplace_back(g);
-  }
+  if (!groupsFound_) FindGroups();
   for (const auto& g : groups_)
     if (const engine::PanelGroup* p = g.get(); p && p->faded_out()) return true;
   return false;

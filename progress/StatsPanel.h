@@ -34,6 +34,7 @@ class StatsPanel : public engine::Component {
   void Show(size_t i, double v);
   void ShowReached(const AchievementManager& am);
   bool FadedOut();
+  void FindGroups();
   std::vector<double> shown_;
   // The panel groups above the view, found on its first frame (parents never change).
   std::vector<engine::Ref<engine::PanelGroup>> groups_;

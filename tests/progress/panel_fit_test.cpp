@@ -55,6 +55,22 @@ TEST_F(PanelFitTest, APanelKeepsItsSizeWhereItFitsAndSpansANarrowScreen) {
   EXPECT_FLOAT_EQ(panel->object().transform.scale.x, 1.5f);
 }
 
+TEST_F(PanelFitTest, OnTheSameScreenTheZoomFollowsThePanelsWidthAndShare) {
+  Screen(393, 851);
+  const float scale = 393.f / 400;  // the phone canvas's pixels per unit
+  EXPECT_NEAR(panel->object().transform.scale.x, 0.96f * 393 / (460 * scale), 0.001f);
+  panel->rect.w = 600;
+  frames(1);
+  EXPECT_NEAR(panel->object().transform.scale.x, 0.96f * 393 / (600 * scale), 0.001f);
+  fit->ScreenShare = 0.5f;
+  frames(1);
+  EXPECT_NEAR(panel->object().transform.scale.x, 0.5f * 393 / (600 * scale), 0.001f);
+  // A scale written by someone else is put back.
+  panel->object().transform.scale = {1, 1, 1};
+  frames(1);
+  EXPECT_NEAR(panel->object().transform.scale.x, 0.5f * 393 / (600 * scale), 0.001f);
+}
+
 TEST_F(PanelFitTest, ATallScreenShowsMoreRowsAndTheAuthoredOnesComeBackOnAWideOne) {
   fit->List = list;
   fit->RowStep = 70;
