@@ -127,10 +127,11 @@ void PanelDock::Stack(engine::ScreenForm form) {
   // starts there.
   bool row = RowWhenFolded && Panels.size() > 1 &&
              (form == engine::ScreenForm::Portrait || form == engine::ScreenForm::Landscape);
-  for (auto& p : Panels) row = row && p && p->Collapsed && p->Background;
   for (size_t i = 0; row && i < Panels.size(); ++i) {
-    const engine::FormLayout* forms = FormsOf(i, *Panels[i]->Background);
-    row = !forms || forms->applied() == form;
+    const CardList* p = Panels[i].get();
+    engine::Widget* bg = p && p->Collapsed ? p->Background.get() : nullptr;
+    const engine::FormLayout* forms = bg ? FormsOf(i, *bg) : nullptr;
+    row = bg && (!forms || forms->applied() == form);
   }
   if (inRow_ && !row) LeaveRow();
   if (row && !inRow_) EnterRow();
