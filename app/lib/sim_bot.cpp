@@ -526,7 +526,7 @@ const Offer* Bot::choose() {
 bool Bot::collect() {
   bool any = false;
   for (BusinessModule* b : businesses_) {
-    // Most businesses are in a cycle: that is asked first.
+    // A business in its cycle has nothing to collect: that test comes first.
     if (b->IsInTurn || !b->IsOwned || b->IsAutoCollecting || !b->alive()) continue;
     engine::Button* c = b->CollectButton.get();
     // Click() takes the press only when the button is clickable.
