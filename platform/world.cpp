@@ -283,21 +283,25 @@ void World::step(float dt) {
   // Components hidden, disabled, resting or without frame work leave the walk as it meets them.
   in_walk_ = true;
   walk_end_ = frame_list_.size();
+  // No component on the walk is dead: destruction waits for the end of the frame, and the dead
+  // leave the list then.
   for (walk_at_ = 0; walk_at_ < walk_end_;) {
     Component* c = frame_list_[walk_at_];
-    bool leave = !c->active_and_enabled();
-    if (!leave && c->started_) {
+    if (c->enabled_ && c->object_active_) {
+      if (!c->started_) {
+        ++walk_at_;
+        continue;
+      }
       c->on_frame();  // may wake others, which moves walk_at_ along with c
-      leave = !c->frame_hook_ || c->resting_;
+      if (c->frame_hook_ && !c->resting_) {
+        ++walk_at_;
+        continue;
+      }
     }
-    if (leave) {
-      c->parked_ = c->frame_hook_;
-      c->resting_ = false;
-      frame_list_.erase(frame_list_.begin() + static_cast<std::ptrdiff_t>(walk_at_));
-      --walk_end_;
-    } else {
-      ++walk_at_;
-    }
+    c->parked_ = c->frame_hook_;
+    c->resting_ = false;
+    frame_list_.erase(frame_list_.begin() + static_cast<std::ptrdiff_t>(walk_at_));
+    --walk_end_;
   }
   in_walk_ = false;
   scheduler_.run_due();
