@@ -411,13 +411,13 @@ BusinessModule::PayoutState BusinessModule::CurrentPayoutState() const {
   return IsInTurn ? PayoutState::Working : PayoutState::Ready;
 }
 
-uint64_t BusinessModule::WorldEdits() const {
+inline uint64_t BusinessModule::WorldEdits() const {
   const engine::World* world = world_if_any();
   return world ? world->edits() + world->hierarchy_edits() : 0;
 }
 
-bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t count,
-                                   double price) {
+inline bool BusinessModule::LabelsCurrent(uint32_t state, const void* culture, int32_t count,
+                                          double price) {
   LabelsSeen& s = labelsSeen_;
   if (s.figures != economy_.serial() || s.state != state || s.culture != culture ||
       s.count != count || !Same(s.priceValue, price))
@@ -441,7 +441,7 @@ std::array<const uint64_t*, BusinessModule::kLabels> BusinessModule::LabelRevisi
           at(Collect_MultiplierText), at(IncomeText)};
 }
 
-uint64_t BusinessModule::Sum(const std::array<const uint64_t*, kLabels>& r) {
+inline uint64_t BusinessModule::Sum(const std::array<const uint64_t*, kLabels>& r) {
   static_assert(kLabels == 6);
   return *r[0] + *r[1] + *r[2] + *r[3] + *r[4] + *r[5];
 }
