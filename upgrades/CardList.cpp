@@ -44,7 +44,10 @@ void CardList::on_start() {
 void CardList::on_frame() {
   if ((SortByPrice || FoldOwned) && host().clock.time >= nextLook_) {
     nextLook_ = host().clock.time + std::max(0.05f, LookEvery_Seconds);
-    if (FoldOwned) ApplyFold();
+    if (FoldOwned)
+      ApplyFold();
+    else
+      KeepCards();
     if (SortByPrice) {
       Ordered(order_);
       if (order_ != shown_) return Relayout();
@@ -132,7 +135,6 @@ CardList::SortKey CardList::KeyOf(const UpgradeModule* u) {
 }
 
 void CardList::Ordered(std::vector<engine::Object*>& out) {
-  KeepCards();
   unsorted_.clear();
   unsortedUpgrades_.clear();
   for (const Card& card : cards_)
@@ -229,6 +231,7 @@ void CardList::ToggleCollapsed() {
 }
 
 void CardList::Relayout() {
+  KeepCards();
   Ordered(shown_);
   laid_ = unsorted_;
   ScrollOffset = std::clamp(ScrollOffset, 0, MaxOffset());

@@ -83,7 +83,8 @@ class CardList : public engine::Component {
   int MaxOffset() const;
   // Brings cards_ up to the children: a child seen before keeps its upgrade while it lives.
   void KeepCards();
-  // The active children in the list's order; unsorted_ keeps them in the children's order.
+  // The active children in the list's order, from cards_ as last kept; unsorted_ keeps them in
+  // the children's order.
   void Ordered(std::vector<engine::Object*>& out);
   SortKey KeyOf(const UpgradeModule* card);
   // The currency's place in the game manager's list, looked up once per look at the order.
