@@ -65,6 +65,12 @@ TEST(UpgradeFrameTest, EachFrameUndoesOrFollowsWritesMadeSinceTheLast) {
          t.z.world->note_edit();  // as the runner's set does
        },
        [](FrameTest& t) { EXPECT_EQ(t.card.buyText->text, "OWNEX"); }},
+      {"the level price's phrase of the profile",
+       [](FrameTest& t) {
+         t.profile->UpgradedCost_Phrase = "LEVEL! ";
+         t.z.world->note_edit();
+       },
+       [](FrameTest& t) { EXPECT_EQ(t.card.levelButtonText->text, "LEVEL! $1"); }},
       {"a button's flag", [](FrameTest& t) { t.card.buy->interactable = false; },
        [](FrameTest& t) { EXPECT_TRUE(t.card.buy->interactable); }},
       {"the cash", [](FrameTest& t) { t.z.SetCash(5); },
