@@ -30,8 +30,11 @@ class Component : public Trackable {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void on_start() {}
-  // The base has no frame work: it takes the component off the world's frame walk.
-  virtual void on_frame() { frame_hook_ = false; }
+  // The base has no frame work: it takes the component off the world's frame walk for good.
+  virtual void on_frame() {
+    frame_hook_ = false;
+    resting_ = true;
+  }
   virtual void on_focus(bool hasFocus) { (void)hasFocus; }
   virtual void on_quit() {}
   virtual void on_destroy() {}

@@ -292,8 +292,8 @@ void World::step(float dt) {
         ++walk_at_;
         continue;
       }
-      c->on_frame();  // may wake others, which moves walk_at_ along with c
-      if (c->frame_hook_ && !c->resting_) {
+      c->on_frame();       // may wake others, which moves walk_at_ along with c
+      if (!c->resting_) {  // the base hook rests too, as it drops the frame hook
         ++walk_at_;
         continue;
       }
