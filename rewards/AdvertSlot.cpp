@@ -70,11 +70,12 @@ bool AdvertSlot::ShowLoadedAd() {
 }
 
 void AdvertSlot::on_frame() {
-  if (!watchAd) return;
+  engine::Button* button = watchAd.get();
+  if (!button) return;
   std::string why;
   const bool ready = OfferReady(why);
   if (!why.empty()) ReportOnce(why);
-  watchAd->interactable = ready && AdLoaded();
+  button->interactable = ready && AdLoaded();
 }
 
 void AdvertSlot::ReportOnce(const std::string& message) {
