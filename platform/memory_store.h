@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -72,30 +71,8 @@ class StoreEntries {
   template <typename T, typename Arg>
   Node* put(std::string_view key, Arg v);
 
-  // Keys are short texts: eight bytes at a time, the last ones read overlapping.
-  struct KeyHash {
-    size_t operator()(std::string_view key) const noexcept {
-      constexpr uint64_t kMix = 0x9e3779b97f4a7c15u;
-      const char* p = key.data();
-      size_t n = key.size();
-      uint64_t h = n * kMix;
-      auto word = [](const char* at) {
-        uint64_t w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-      };
-      if (n >= 8) {
-        for (; n > 8; p += 8, n -= 8) h = (h ^ word(p)) * kMix;
-        h = (h ^ word(p + n - 8)) * kMix;
-      } else {
-        for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * kMix;
-      }
-      return static_cast<size_t>(h ^ (h >> 32));
-    }
-  };
-
   Map map_;
-  std::unordered_map<std::string_view, Node*, KeyHash> index_;  // views of the keys held by map_
+  std::unordered_map<std::string_view, Node*> index_;  // views of the keys held by map_
 };
 
 // A store that lives only as long as the process; flush() always succeeds.
