@@ -270,15 +270,11 @@ bool Bot::open_crate(double now, Timeline& timeline) {
   // long as its Tokens last instead of buying.
   const Crate* best = nullptr;
   double best_return = 0;
-  // The crates share their currency, as a rule: its record is looked up once.
-  const Morvik::Profile::Currencys* asked = nullptr;
+  const Morvik::Profile::Currencys* asked = nullptr;  // one look-up while crates share it
   const Morvik::GameCurrency* rec = nullptr;
   for (const Crate& c : crates) {
     if (!c.currency || !c.button || !c.button->interactable || !(c.cost > 0)) continue;
-    if (c.currency != asked) {
-      asked = c.currency;
-      rec = gm_->FindCurrency(asked);
-    }
+    if (c.currency != asked) rec = gm_->FindCurrency(asked = c.currency);
     if (!rec || rec->Amount < static_cast<double>(c.cost)) continue;
     const double back = expected_prize(c.prizes, c.currency, gm_->Level) / c.cost;
     if (back > 1 && back > best_return) {
