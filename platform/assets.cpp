@@ -29,7 +29,8 @@ class LoadArena {
     size_t at = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || at + bytes > size_) {
       size_ = std::max(bytes + align, std::min(size_ * 2 + 4096, size_t{1} << 20));
-      blocks_.push_back(std::make_unique<std::max_align_t[]>(size_ / sizeof(std::max_align_t) + 1));
+      // Left uninitialised: every byte handed out is written by its user first.
+      blocks_.emplace_back(new std::max_align_t[size_ / sizeof(std::max_align_t) + 1]);
       used_ = 0;
       at = 0;
     }
