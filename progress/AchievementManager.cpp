@@ -260,8 +260,12 @@ void AchievementManager::Save() {
   // written, only when its flags changed.
   const engine::KeyValueStore* store = host().store.get();
   if (!store) return;
-  if (store != writtenTo_) written_.clear();
+  // A world edit (the runner's set, call or store command) may have changed the store behind us.
+  const engine::World* w = world_if_any();
+  const uint64_t edits = w ? w->edits() : 0;
+  if (store != writtenTo_ || edits != writtenEdits_) written_.clear();
   writtenTo_ = store;
+  writtenEdits_ = edits;
   written_.resize(Achievements.size(), {nullptr, 0});
   for (size_t i = 0; i < Achievements.size(); ++i) {
     const Profile::Achievement* a = Achievements[i];

@@ -113,6 +113,7 @@ class AchievementManager : public GameModule {
   // writes again only the flags that changed. Forgotten when the flags are read or reset.
   std::vector<std::pair<const Profile::Achievement*, uint8_t>> written_;
   const engine::KeyValueStore* writtenTo_ = nullptr;
+  uint64_t writtenEdits_ = 0;  // the world's edit count then
 };
 
 }  // namespace Morvik

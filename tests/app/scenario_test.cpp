@@ -219,16 +219,19 @@ TEST(ScenarioTest, AnUpgradeCardFollowsTheRunnerOnTheNextFrame) {
 // A key the runner's store command changes is written again by the next save, here the one of a
 // business purchase.
 TEST(ScenarioTest, ASaveAfterAStoreCommandPutsBackWhatTheGameHolds) {
-  const std::string key = "Upgrade_IsOwned_Manager_Tiger";
-  ScriptRun r = run_script(
-      "set GameManager.Currency[0].Amount = 1e9\nframes 10\n"
-      "click TIGER:BusinessModule.PurchaseButton\nframes 3\n"
-      "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\nframes 3\n"
-      "store delete " +
-      key + "\nstore print " + key + "\n" +
-      "click TIGER:BusinessModule.PurchaseButton\nframes 1\nstore print " + key + "\n");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, key + " = none\n" + key + " = int 1\n");
+  // A manager's key and an achievement's flag, both written by the save before.
+  for (const std::string key : {"Upgrade_IsOwned_Manager_Tiger", "Achievement_GrandOpening"}) {
+    SCOPED_TRACE(key);
+    ScriptRun r = run_script(
+        "set GameManager.Currency[0].Amount = 1e9\nframes 10\n"
+        "click TIGER:BusinessModule.PurchaseButton\nframes 3\n"
+        "click UpgradeModule:UpgradeModule.UpgradePurchaseButton\nframes 3\n"
+        "store delete " +
+        key + "\nstore print " + key + "\n" +
+        "click TIGER:BusinessModule.PurchaseButton\nframes 1\nstore print " + key + "\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, key + " = none\n" + key + " = int 1\n");
+  }
 }
 
 // A position is a record the runner reads by value: through the object's property, an operation
