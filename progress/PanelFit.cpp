@@ -32,10 +32,7 @@ void PanelFit::on_frame() {
     widget_.reset(w);
   }
   const int width = host().screen.width, height = host().screen.height;
-  if (w->rect.w != fit_.width || width != fit_.screenWidth || height != fit_.screenHeight ||
-      ScreenShare != fit_.share || MaxZoom != fit_.maxZoom)
-    fit_ = {w->rect.w, width, height, ScreenShare, MaxZoom, ZoomFor(w->rect.w, width, height)};
-  const float k = fit_.zoom;
+  const float k = ZoomFor(w->rect.w, width, height);
   engine::Vec3& s = object().transform.scale;
   if (s.x != k || s.y != k) s = {k, k, 1};
   CardList* list = List.get();

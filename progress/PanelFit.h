@@ -31,13 +31,6 @@ class PanelFit : public engine::Component {
 
  private:
   engine::Ref<engine::Widget> widget_;  // the panel's, looked up again only once gone
-  // The zoom and what it was worked out from: worked out again only when one of them moves.
-  struct Fit {
-    float width = -1;
-    int screenWidth = 0, screenHeight = 0;
-    float share = 0, maxZoom = 0;
-    float zoom = 1;
-  } fit_;
   int baseRows_ = -1;
   float baseHeight_ = 0;
 };
