@@ -221,8 +221,7 @@ void UpgradeModule::Update_LevelUp() {
   const Profile::UpgradeProfile* p = Upgrade_Profile;
   if (!p) return;
   const bool levels = p->Can_LevelUp_Upgrade;
-  SetShown(UpgradeLevelRoot.get(), levels);
-  SetShown(UpgradeLevelImage.get(), levels);
+  SetLevelControlsShown(levels);
   if (!levels) return;
   const uint64_t edits = Edits();
   if (engine::Text* label = UpgradeLevelText.get()) {
